@@ -1,0 +1,119 @@
+// cBase64: how every integer of a message is spelled in base-64 digits and
+// read back. Writers put the digits at "dst" without any bound check (the
+// caller reserved room: see the k*Max constants) and return the end. Readers
+// take digits from "p" and leave "p" on the first byte that is not a digit;
+// they never fail, never consume a non-digit (the terminating NUL included)
+// and wrap around without limit on the number of digits.
+//
+// Unsigned forms: most significant digit first, no leading zeros, 0 writes
+// nothing. Signed forms map v to 2v (v >= 0) or 1 - 2v (v < 0), modulo the
+// width, and write that unsigned. Ids: one digit for bits 63..60, always
+// written, then the low 60 bits in the unsigned form.
+#ifndef QJT_CODEC_BASE64_H
+#define QJT_CODEC_BASE64_H
+
+#include <array>
+#include <cstdint>
+
+namespace qjt {
+
+namespace base64_detail {
+constexpr char kAlphabet[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::array<std::uint8_t, 256> MakeReverse() {
+  std::array<std::uint8_t, 256> table{};
+  for (auto& entry : table) entry = 0xFF;
+  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::uint8_t>(i);
+  return table;
+}
+
+constexpr std::array<std::uint8_t, 256> kReverse = MakeReverse();
+}  // namespace base64_detail
+
+class cBase64 {
+ public:
+  static constexpr const char (&kAlphabet)[65] = base64_detail::kAlphabet;
+  static constexpr std::uint8_t kNotDigit = 0xFF;
+
+  // Longest spelling of each form.
+  static constexpr int kCharMax = 2;
+  static constexpr int kShortMax = 3;
+  static constexpr int kUShortMax = 3;
+  static constexpr int kLongMax = 6;
+  static constexpr int kIdMax = 11;
+
+  // Digit value of a byte (taken as unsigned), or kNotDigit.
+  static std::uint8_t Digit(char c) { return kReverse[static_cast<unsigned char>(c)]; }
+
+  static char* PutChar(char* dst, char v) { return PutUnsigned(dst, ZigZag8(static_cast<std::int8_t>(v))); }
+  static char* PutShort(char* dst, short v) { return PutUnsigned(dst, ZigZag16(v)); }
+  static char* PutUShort(char* dst, unsigned short v) { return PutUnsigned(dst, v); }
+  static char* PutLong(char* dst, std::int32_t v) { return PutUnsigned(dst, ZigZag32(v)); }
+  static char* PutId(char* dst, std::uint64_t v) {
+    *dst++ = kAlphabet[v >> 60];
+    return PutUnsigned(dst, v & ((std::uint64_t{1} << 60) - 1));
+  }
+
+  static char GetChar(const char*& p) {
+    return static_cast<char>(static_cast<std::int8_t>(UnZigZag<std::uint8_t>(GetUnsigned<std::uint8_t>(p))));
+  }
+  static short GetShort(const char*& p) {
+    return static_cast<short>(UnZigZag<std::uint16_t>(GetUnsigned<std::uint16_t>(p)));
+  }
+  static unsigned short GetUShort(const char*& p) { return GetUnsigned<std::uint16_t>(p); }
+  static std::int32_t GetLong(const char*& p) {
+    return static_cast<std::int32_t>(UnZigZag<std::uint32_t>(GetUnsigned<std::uint32_t>(p)));
+  }
+  static std::uint64_t GetId(const char*& p) {
+    const std::uint8_t top = Digit(*p);
+    if (top == kNotDigit) return 0;
+    ++p;
+    return (std::uint64_t{top} << 60) + GetUnsigned<std::uint64_t>(p);
+  }
+
+  // Unsigned form of any width up to 64 bits.
+  static char* PutUnsigned(char* dst, std::uint64_t v) {
+    int digits = 0;
+    for (std::uint64_t t = v; t != 0; t >>= 6) ++digits;
+    char* const end = dst + digits;
+    for (char* q = end; q != dst; v >>= 6) *--q = kAlphabet[v & 63];
+    return end;
+  }
+
+  template <typename U>
+  static U GetUnsigned(const char*& p) {
+    U value = 0;
+    for (std::uint8_t d; (d = Digit(*p)) != kNotDigit; ++p) {
+      value = static_cast<U>(static_cast<U>(value << 6) | d);
+    }
+    return value;
+  }
+
+ private:
+  static constexpr std::uint8_t ZigZag8(std::int8_t v) {
+    const auto u = static_cast<std::uint8_t>(v);
+    return v >= 0 ? static_cast<std::uint8_t>(u << 1) : static_cast<std::uint8_t>(1u - (u << 1));
+  }
+  static constexpr std::uint16_t ZigZag16(std::int16_t v) {
+    const auto u = static_cast<std::uint16_t>(v);
+    return v >= 0 ? static_cast<std::uint16_t>(u << 1) : static_cast<std::uint16_t>(1u - (u << 1));
+  }
+  static constexpr std::uint32_t ZigZag32(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    return v >= 0 ? u << 1 : 1u - (u << 1);
+  }
+  // Even z: z / 2; z == 1: the smallest value; other odd z: -((z - 1) / 2).
+  // Computed in the unsigned type so that every z has a defined result.
+  template <typename U>
+  static constexpr U UnZigZag(U z) {
+    if ((z & 1u) == 0) return static_cast<U>(z >> 1);
+    if (z == 1) return static_cast<U>(~static_cast<U>(static_cast<U>(~U{0}) >> 1));  // top bit only
+    return static_cast<U>(U{0} - static_cast<U>((z - 1u) >> 1));
+  }
+
+  static constexpr const std::array<std::uint8_t, 256>& kReverse = base64_detail::kReverse;
+};
+
+}  // namespace qjt
+
+#endif  // QJT_CODEC_BASE64_H

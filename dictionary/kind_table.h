@@ -1,0 +1,67 @@
+// Attribute kind codes: what an attribute's type name resolves to, and so how
+// the decoder reads and delivers its value. A KindTable holds the codes of one
+// dictionary by attribute number; it is resolved once, on first use, safely
+// when several threads decode at once, and shared by copies of a decoder.
+#ifndef QJT_DICTIONARY_KIND_TABLE_H
+#define QJT_DICTIONARY_KIND_TABLE_H
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+
+#include "qjt/dictionary.h"
+
+namespace qjt {
+
+enum AttributeKind : std::uint8_t {
+  kKindNone = 0,  // not delivered
+  kKindChar = 1,
+  kKindShort = 2,  // also every enumerated type
+  kKindLong = 3,
+  kKindString = 4,
+  kKindDouble = 5,
+  kKindPoint = 6,
+  kKindUID = 7,
+  kKindDateTime = 8,
+  kKindBool = 9,
+  kKindMeasure = 10,
+  kKindDMeasure = 11,
+  kKindAngle = 12,
+};
+
+// The code of "typeName" (null counts as empty): the table of type names
+// compared without regard to ASCII case, else kKindShort when any enumerator
+// of any domain bears that name (same comparison), else kKindNone.
+std::uint8_t ResolveAttributeKind(const QJT_DTD& dtd, const char* typeName);
+
+class KindTable {
+ public:
+  using Codes = std::array<std::uint8_t, 32768>;
+
+  explicit KindTable(const QJT_DTD& dtd) : dtd_(&dtd) {}
+
+  // The codes by attribute number 0..32767, resolved on the first call.
+  // Domains in index order, entries in order; a later domain replaces what
+  // an earlier one stored; numbers outside 0..32767 are skipped.
+  const Codes& Get() {
+    std::call_once(once_, [this] { Resolve(); });
+    return codes_;
+  }
+
+  // The code for an attribute number: 1..32767 from the table, else 0.
+  static std::uint8_t Lookup(const Codes& codes, std::int32_t attribute) {
+    return attribute >= 1 && attribute <= 32767 ? codes[static_cast<std::size_t>(attribute)]
+                                                : std::uint8_t{kKindNone};
+  }
+
+ private:
+  void Resolve();
+
+  const QJT_DTD* dtd_;
+  std::once_flag once_;
+  Codes codes_{};
+};
+
+}  // namespace qjt
+
+#endif  // QJT_DICTIONARY_KIND_TABLE_H

@@ -1,0 +1,55 @@
+// cQJT_BufferDecoder: the consumer's entry. It points to the consumer's
+// dictionary (which must outlive it), unscrambles a message in place and
+// replays it onto an input interface. It also looks up names in the
+// dictionary and lists the dictionary and filter data.
+//
+// Each decoder resolves its dictionary's attribute kinds once, on its first
+// Decode; copies share that resolution. Several threads may decode at once,
+// each with its own message and receiver.
+#ifndef QJT_DECODER_H
+#define QJT_DECODER_H
+
+#include <memory>
+
+#include "qjt/dictionary.h"
+#include "qjt/export.h"
+#include "qjt/interfaces.h"
+#include "qjt/scramble.h"
+#include "qjt/string.h"
+
+namespace qjt {
+class KindTable;
+}
+
+class QJT_EXPORT cQJT_BufferDecoder {
+ public:
+  cQJT_BufferDecoder(unsigned short clientProduct, const QJT_DTD& dtd);
+  cQJT_BufferDecoder(unsigned short clientProduct, const QJT_DTD& dtd, const QJT_ScrambleTable& table);
+  cQJT_BufferDecoder(const cQJT_BufferDecoder& other);
+  cQJT_BufferDecoder& operator=(const cQJT_BufferDecoder& other);
+  ~cQJT_BufferDecoder();
+
+  // Decodes the zero-terminated "message" onto "receiver", changing the text
+  // in place (it holds the plain text afterwards). Returns 0 when the whole
+  // text was read without a fault, else 1; calls made stay made.
+  int Decode(char* message, QJT_InputInterface* receiver);
+
+  // Name lookups; the texts belong to the dictionary (or are the constant "?").
+  const char* Prefix(int number) const;
+  const char* ObjName(int number) const;
+  const char* AttrName(int number) const;
+  // The name(s) of "value" of the enumerated attribute, or an empty string.
+  QJT_String EnumName(short attribute, short value) const;
+
+  // Listings, written to "path"; a file that cannot be opened is not reported.
+  void DumpDTD(const char* path) const;
+  void DumpFilter(const QJT_FilterData* filter, const char* path) const;
+
+ private:
+  unsigned short clientProduct;
+  const QJT_DTD* dtd;
+  std::shared_ptr<qjt::KindTable> kinds;  // resolved on first Decode, shared by copies
+  QJT_ScrambleTable table;
+};
+
+#endif  // QJT_DECODER_H

@@ -1,0 +1,80 @@
+// The data dictionary and the filter data: plain structures that the
+// consuming application builds, owns and keeps valid and unchanged while a
+// decoder or filter refers to them. The library only reads them, so any
+// number of threads may read one dictionary at once.
+//
+// Numbering: object type and attribute numbers are domain index * 1000 +
+// local index, split by a division that truncates towards zero. The numbers
+// 991 to 999 are keys of the message format's own records.
+#ifndef QJT_DICTIONARY_H
+#define QJT_DICTIONARY_H
+
+#include <cstdint>
+
+#include "qjt/export.h"
+
+// One relation of an object type; the library only lists it.
+struct QJT_DTDRelation {
+  std::int32_t number;
+  std::int32_t target;  // object type number of the related type
+};
+
+// One object type.
+struct QJT_DTDObject {
+  const char* name;                // may be null
+  const std::int32_t* attributes;  // full attribute numbers, in -32768..32767
+  std::int32_t attributeCount;
+  const QJT_DTDRelation* relations;
+  std::int32_t relationCount;
+};
+
+// One entry of a domain's attribute table.
+struct QJT_DTDAttribute {
+  const char* name;  // may be null
+  const char* type;  // type name, or an enumerator's name; may be null
+};
+
+// One enumerated type. kind 0: values[v] names value v; kind 1: values[k]
+// names bit k; other kinds name nothing.
+struct QJT_DTDEnumerator {
+  const char* name;  // may be null
+  const char* const* values;
+  std::int32_t valueCount;
+  std::int32_t kind;
+};
+
+// One domain; its index in QJT_DTD::domains is its domain index.
+struct QJT_DTDDomain {
+  const char* prefix;  // may be null
+  const char* name;
+  std::int32_t base;  // domain index * 1000
+  const QJT_DTDObject* objects;
+  std::int32_t objectCount;
+  const QJT_DTDAttribute* attributes;
+  std::int32_t attributeCount;
+  const QJT_DTDEnumerator* enumerators;
+  std::int32_t enumeratorCount;
+};
+
+struct QJT_DTD {
+  const QJT_DTDDomain* domains;
+  std::int32_t domainCount;
+};
+
+// Filter data: one record per domain, in domain index order, domain 0
+// included. Bit b of a bit set lives in byte b / 8 with weight 2^(b % 8).
+// The queries check no ranges: every index must lie inside its bit set.
+class QJT_EXPORT QJT_FilterData {
+ public:
+  const unsigned char* objects;                  // by local object index; not null
+  const unsigned char* const* objectAttributes;  // per object type, by list position; may be null
+  const unsigned char* globalAttributes;         // by local attribute index; null restricts nothing
+
+  bool GetBit(const unsigned char* const bits, int bit) const;
+  bool HasGlobalAttributes() const;
+  bool IsAttributeAllowed(int attribute) const;
+  bool IsObjAttrAllowed(int object, int position) const;
+  bool IsObjectAllowed(int object) const;
+};
+
+#endif  // QJT_DICTIONARY_H

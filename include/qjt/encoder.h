@@ -1,0 +1,43 @@
+// cQJT_BufferEncoder: the producer's entry. It owns one message writer (and
+// the trace dump in front of it, if asked for), hands out the output
+// interface, and gives back each finished message scrambled. One thread at a
+// time per encoder; independent encoders may run on different threads.
+#ifndef QJT_ENCODER_H
+#define QJT_ENCODER_H
+
+#include "qjt/export.h"
+#include "qjt/interfaces.h"
+#include "qjt/scramble.h"
+#include "qjt/string.h"
+
+class QJT_BufferOutput;
+
+class QJT_EXPORT cQJT_BufferEncoder {
+ public:
+  cQJT_BufferEncoder();
+  // Uses "table" in place of the default scramble table.
+  explicit cQJT_BufferEncoder(const QJT_ScrambleTable& table);
+  ~cQJT_BufferEncoder();
+  cQJT_BufferEncoder(const cQJT_BufferEncoder&) = delete;
+  cQJT_BufferEncoder& operator=(const cQJT_BufferEncoder&) = delete;
+
+  // Creates the writer if needed; with a "path", replaces any dump by a new
+  // one tracing to that file. Returns 0, or 1 when no dump could be made.
+  int SetDump(const char* path);
+  // Prepares the next message: stores "clientProduct", empties the finished
+  // text and sets "output" to the interface to drive. Returns 0 (1: failure).
+  int EncodeBegin(unsigned short clientProduct, QJT_OutputInterface*& output);
+  // Gives the text of the last EndTransaction, scrambled when it has at
+  // least 3 bytes. Returns 1 (message unchanged) before any writer exists.
+  int EncodeEnd(QJT_String& message);
+  // The interface handed out (the writer or the dump), or null.
+  QJT_OutputInterface* GetOutput() const;
+  void SetScrambleTable(const QJT_ScrambleTable& table);
+
+ private:
+  QJT_OutputInterface* output;     // the writer, or an owned dump in front of it
+  QJT_BufferOutput* bufferOutput;  // owned; deleted only by the destructor
+  QJT_ScrambleTable table;
+};
+
+#endif  // QJT_ENCODER_H

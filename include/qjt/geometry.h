@@ -1,0 +1,187 @@
+// The planar geometry model: vertices (plain or reached along an arc) chained
+// into polylines, and QJT_Geometry, an outline with holes, a layer, a width
+// and a kind. A geometry owns its polylines and a polyline its vertices; only
+// the geometry creates and destroys polylines. Not synchronised.
+//
+// Integer results wrap around in 32 bits (move, mirror); a scaled or rotated
+// coordinate that does not fit in 32 bits saturates at the nearest limit.
+#ifndef QJT_GEOMETRY_H
+#define QJT_GEOMETRY_H
+
+#include <cstdint>
+
+#include "qjt/export.h"
+#include "qjt/types.h"
+
+// The circle along which a segment runs.
+struct QJT_EXPORT QJT_Arc {
+  QJT_Point center;
+  std::int32_t radius = 0;
+};
+
+// A whole circle, the argument of AddCircle.
+struct QJT_EXPORT QJT_Circle {
+  QJT_Point center;
+  std::int32_t radius = 0;
+};
+
+// Two opposite corners of an axis-parallel rectangle, the argument of AddBox.
+struct QJT_EXPORT QJT_Box {
+  QJT_Point p1;
+  QJT_Point p2;
+};
+
+class QJT_Polyline;
+class QJT_Geometry;
+class QJT_ArcVertex;
+
+// A vertex is its point: the end of the segment that arrives at it. Vertices
+// live only inside a polyline, which creates and deletes them.
+class QJT_EXPORT QJT_Vertex : public QJT_Point {
+ public:
+  // A copy keeps the successor and is always a plain vertex.
+  QJT_Vertex(const QJT_Vertex& other) = default;
+  QJT_Vertex& operator=(const QJT_Vertex& other) = default;
+
+  const QJT_Vertex* NextVertex() const { return next; }
+  virtual bool IsArc() const;
+  // For an arc vertex: copies its arc into "arc" and returns true. For a plain
+  // vertex: returns false and leaves "arc" alone.
+  bool GetArcData(QJT_Arc& arc) const;
+  // An arc vertex moves and turns its centre with its point.
+  virtual void Move(const QJT_Point& offset);
+  virtual void Rotate(const QJT_Point& center, const QJT_Angle& angle);
+  virtual void Rotate(const QJT_Point& center, double cosine, double sine);
+
+ private:
+  friend class QJT_Polyline;
+  friend class QJT_ArcVertex;
+
+  explicit QJT_Vertex(const QJT_Point& point) : QJT_Point(point), next(nullptr) {}
+  virtual ~QJT_Vertex();
+
+  QJT_Vertex* next;
+};
+
+// A chain of vertices joined by straight or arc segments.
+class QJT_EXPORT QJT_Polyline {
+ public:
+  QJT_Polyline(const QJT_Polyline&) = delete;
+  QJT_Polyline& operator=(const QJT_Polyline&) = delete;
+
+  void AddVertex(QJT_Point point);
+  void AddVertex(std::int32_t x, std::int32_t y);
+  // Appends a vertex at "point" reached along "arc".
+  void AddArcVertex(QJT_Point point, QJT_Arc arc);
+  // Appends (cx + r, cy) plain, then (cx - r, cy) and (cx + r, cy) on the arc.
+  void AddCircle(const QJT_Circle& circle);
+  // Appends the five corners of the closed rectangle, starting at p1.
+  void AddBox(const QJT_Box& box);
+
+  const QJT_Vertex* FirstVertex() const { return first; }
+  const QJT_Polyline* NextPolyline() const { return next; }
+  // The polyline's own width; nothing else in the library reads it.
+  std::int32_t GetWidth() const { return width; }
+  void SetWidth(std::int32_t w) { width = w; }
+
+  // Empty, a single vertex, or last point equal to the first.
+  bool IsClosed() const;
+  bool HasArcs() const;
+  // Always false: no polyline is reported as a box.
+  bool IsBox() const;
+  // Closed, with a second vertex, and every vertex after the first an arc
+  // vertex with the same arc.
+  bool IsCircle() const;
+
+  void Move(const QJT_Point& offset);
+  void Rotate(const QJT_Point& center, double cosine, double sine);
+  void Rotate(const QJT_Point& center, const QJT_Angle& angle);
+  // Reflect in the horizontal (MirrorX) or vertical (MirrorY) line through
+  // "center", then Invert.
+  void MirrorX(const QJT_Point& center);
+  void MirrorY(const QJT_Point& center);
+  // Single precision, truncating towards zero; any factor is accepted.
+  void Scale(const QJT_Point& center, float factor);
+  // Reverses the order of travel; every arc still joins the same two points.
+  // An arc on the first vertex has no start point and is dropped.
+  void Invert();
+
+ private:
+  friend class QJT_Geometry;
+
+  QJT_Polyline();
+  ~QJT_Polyline();
+
+  // Takes over "vertex" (its own link is not reset).
+  void AddVertex(QJT_Vertex* vertex);
+  void InsertVertex(QJT_Vertex* vertex);
+  void Clear();
+
+  QJT_Vertex* first;
+  QJT_Vertex* last;
+  QJT_Polyline* next;
+  std::int32_t width;
+};
+
+// An outline polyline with any number of holes, on a layer, with a width.
+// Neither copied nor assigned.
+class QJT_EXPORT QJT_Geometry {
+ public:
+  // The fixed underlying type makes every int a valid value; any value other
+  // than geom_closed and geom_filled gives a path.
+  enum geom_type : int { geom_path = 0, geom_closed = 1, geom_filled = 2 };
+
+  // No kind flags: neither path nor filled (the kind of geom_closed).
+  QJT_Geometry();
+  explicit QJT_Geometry(geom_type type);
+  ~QJT_Geometry();
+  QJT_Geometry(const QJT_Geometry&) = delete;
+  QJT_Geometry& operator=(const QJT_Geometry&) = delete;
+
+  void SetGeometryType(geom_type type);
+
+  // The new empty outline, or null (and no change) if there is one already.
+  // The geometry keeps ownership.
+  QJT_Polyline* CreateOutline();
+  // A new empty hole after the last polyline, or null if there is no outline.
+  QJT_Polyline* AddHole();
+  // Create the outline with the shape, layer and width. With an outline
+  // already there, nothing changes at all.
+  void AddCircle(const QJT_Circle& circle, std::int32_t layer, std::int32_t width);
+  void AddBox(const QJT_Box& box, std::int32_t layer, std::int32_t width);
+
+  const QJT_Polyline* GetOutline() const { return outline; }
+  const QJT_Polyline* GetFirstHole() const { return outline ? outline->NextPolyline() : nullptr; }
+
+  std::int32_t GetLayer() const { return layer; }
+  void SetLayer(std::int32_t l) { layer = l; }
+  std::int32_t GetWidth() const { return width; }
+  void SetWidth(std::int32_t w) { width = w; }
+
+  bool IsPath() const;
+  bool IsFilled() const;
+  bool HasHoles() const;
+  // Not a path: always. A path: no outline, empty outline, or closed outline.
+  bool IsClosed() const;
+  bool HasArcs() const;
+  bool IsBox() const;
+  bool IsCircle() const;
+
+  void Move(const QJT_Point& offset);
+  void Rotate(const QJT_Point& center, const QJT_Angle& angle);
+  void Rotate(const QJT_Point& center, double cosine, double sine);
+  void MirrorX(const QJT_Point& center);
+  void MirrorY(const QJT_Point& center);
+  // Ignored for "factor" <= 0; otherwise scales the width and every vertex.
+  void Scale(const QJT_Point& center, float factor);
+  void Invert();
+
+ private:
+  QJT_Polyline* outline;  // owned chain: outline, then the holes
+  QJT_Polyline* lastPolyline;
+  std::int32_t width;
+  std::int32_t layer;
+  std::uint32_t kindFlags;  // bit 0 path, bit 1 filled
+};
+
+#endif  // QJT_GEOMETRY_H

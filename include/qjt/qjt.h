@@ -1,0 +1,18 @@
+// Umbrella header: everything a producer or consumer of qjt messages needs.
+#ifndef QJT_QJT_H
+#define QJT_QJT_H
+
+#include "qjt/debug.h"
+#include "qjt/decoder.h"
+#include "qjt/dictionary.h"
+#include "qjt/encoder.h"
+#include "qjt/export.h"
+#include "qjt/filter.h"
+#include "qjt/geometry.h"
+#include "qjt/interface_list.h"
+#include "qjt/interfaces.h"
+#include "qjt/scramble.h"
+#include "qjt/string.h"
+#include "qjt/types.h"
+
+#endif  // QJT_QJT_H

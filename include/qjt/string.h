@@ -1,0 +1,77 @@
+// QJT_String: the library's zero-terminated byte text. It owns one heap
+// buffer (array new) or none at all for the empty text; the class keeps no
+// length or capacity. Not synchronised: one thread changes a string at a time.
+#ifndef QJT_STRING_H
+#define QJT_STRING_H
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "qjt/export.h"
+
+class QJT_EXPORT QJT_String {
+ public:
+  // A null pointer or an empty text gives a string without a buffer.
+  QJT_String();
+  QJT_String(const char* text);  // NOLINT: implicit by design
+  QJT_String(const QJT_String& other);
+  virtual ~QJT_String();
+
+  // Assigning the string's own buffer pointer changes nothing; a text that
+  // lies inside the buffer is copied before the old buffer is released.
+  QJT_String& operator=(const char* text);
+  QJT_String& operator=(const QJT_String& other);
+
+  // Never null: without a buffer, a static empty text. Valid until the string
+  // replaces its buffer or is destroyed.
+  operator const char*() const;
+  std::int32_t GetLength() const;
+  // REQUIRES: 0 <= "index" <= GetLength(). Without a buffer, 0.
+  char operator[](std::int32_t index) const;
+
+  // A writable buffer that can hold "n" bytes of text (plus the terminator);
+  // grows only when "n" exceeds the current length. Null only when the string
+  // has no buffer and "n" <= 0.
+  char* GetBuffer(std::int32_t n);
+  // Hands the buffer (or null) to the caller, who frees it with delete[].
+  char* DeattachBuffer();
+
+  QJT_String& operator+=(const char* text);
+  QJT_String& operator+=(const QJT_String& other);
+  QJT_String operator+(const char* text);
+  QJT_String operator+(const QJT_String& other);
+
+  // ASCII letters only; other bytes stay.
+  void MakeLower();
+  void MakeUpper();
+
+  // A null "text" equals only the string without a buffer; otherwise every
+  // empty string equals the empty text.
+  bool operator==(const char* text) const;
+  bool operator==(const QJT_String& other) const;
+  // False without a buffer or for a null "text"; otherwise byte equality.
+  bool Cmp(const char* text);
+  // As Cmp, with 'A'..'Z' folded onto 'a'..'z' on both sides.
+  bool CmpNoCase(const char* text);
+  // Compares the first "n" bytes (0: the length of "text"; negative: all).
+  bool CmpSub(const char* text, std::int32_t n);
+
+  // strtol for a 32-bit result: out-of-range values give the nearest limit.
+  // "consumed" (may be null) receives the number of bytes used, 0 if none.
+  std::int32_t ToLong(int* consumed, int base);
+
+  // Replaces the text with printf-style output; returns its length, or a
+  // negative number (leaving the empty text) when the formatting fails.
+  // The format and arguments must not point into the string's own buffer.
+  std::int32_t Format(const char* format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 2, 3)))
+#endif
+      ;
+  std::int32_t FormatV(const char* format, va_list arguments);
+
+ private:
+  char* buffer;
+};
+
+#endif  // QJT_STRING_H
