@@ -1,0 +1,7 @@
+#include "qjt/scramble.h"
+
+// Placeholder until the format's table is fixed.
+const QJT_ScrambleTable& QJT_DefaultScrambleTable() {
+  static const QJT_ScrambleTable table{};
+  return table;
+}
