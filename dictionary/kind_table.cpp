@@ -1,0 +1,106 @@
+#include "dictionary/kind_table.h"
+
+#include <string>
+#include <unordered_set>
+
+namespace qjt {
+namespace {
+
+struct TypeName {
+  const char* name;
+  std::uint8_t code;
+};
+
+// Searched in this order; the first equal entry wins.
+constexpr TypeName kTypeNames[] = {
+    {"char", kKindChar},
+    {"byte", kKindChar},
+    {"short", kKindShort},
+    {"long", kKindLong},
+    {"int", kKindLong},
+    {"QJT_UID", kKindUID},
+    {"string", kKindString},
+    {"multi string", kKindString},
+    {"multi double", kKindString},
+    {"double", kKindDouble},
+    {"QJT_Point", kKindPoint},
+    {"dateTime", kKindDateTime},
+    {"bool", kKindBool},
+    {"QJT_Measure", kKindMeasure},
+    {"QJT_DMeasure", kKindDMeasure},
+    {"QJT_Angle", kKindAngle},
+};
+static_assert(sizeof kTypeNames / sizeof kTypeNames[0] == 16, "the type name table has 16 entries");
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Case-blind over ASCII letters only; null counts as empty.
+bool EqualNoCase(const char* a, const char* b) {
+  if (a == nullptr) a = "";
+  if (b == nullptr) b = "";
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (FoldAscii(*a) != FoldAscii(*b)) return false;
+  }
+  return *a == *b;
+}
+
+// Replaces "out" with the folded "text"; reuses its storage.
+void AssignFolded(std::string& out, const char* text) {
+  out.assign(text == nullptr ? "" : text);
+  for (char& c : out) c = FoldAscii(c);
+}
+
+// The table's code for "typeName", or kKindNone when no entry matches.
+std::uint8_t TableCode(const char* typeName) {
+  for (const TypeName& entry : kTypeNames) {
+    if (EqualNoCase(entry.name, typeName)) return entry.code;
+  }
+  return kKindNone;
+}
+
+}  // namespace
+
+std::uint8_t ResolveAttributeKind(const QJT_DTD& dtd, const char* typeName) {
+  std::uint8_t code = TableCode(typeName);
+  if (code != kKindNone) return code;
+  for (std::int32_t d = 0; d < dtd.domainCount; ++d) {
+    const QJT_DTDDomain& domain = dtd.domains[d];
+    for (std::int32_t e = 0; e < domain.enumeratorCount; ++e) {
+      if (EqualNoCase(domain.enumerators[e].name, typeName)) return kKindShort;
+    }
+  }
+  return kKindNone;
+}
+
+void KindTable::Resolve() {
+  // The folded enumerator names are gathered once, so that each attribute
+  // costs the 16 table comparisons and one hash lookup rather than a walk
+  // over every enumerator of the dictionary.
+  std::unordered_set<std::string> enumeratorNames;
+  std::string folded;
+  for (std::int32_t d = 0; d < dtd_->domainCount; ++d) {
+    const QJT_DTDDomain& domain = dtd_->domains[d];
+    for (std::int32_t e = 0; e < domain.enumeratorCount; ++e) {
+      AssignFolded(folded, domain.enumerators[e].name);
+      enumeratorNames.insert(folded);
+    }
+  }
+
+  for (std::int32_t d = 0; d < dtd_->domainCount; ++d) {
+    const QJT_DTDDomain& domain = dtd_->domains[d];
+    for (std::int32_t j = 0; j < domain.attributeCount; ++j) {
+      // Widened so that a base near the 32-bit limits cannot overflow.
+      const std::int64_t number = static_cast<std::int64_t>(domain.base) + j;
+      if (number < 0 || number > 32767) continue;
+      const char* type = domain.attributes[j].type;
+      std::uint8_t code = TableCode(type);
+      if (code == kKindNone) {
+        AssignFolded(folded, type);
+        if (enumeratorNames.count(folded) != 0) code = kKindShort;
+      }
+      codes_[static_cast<std::size_t>(number)] = code;
+    }
+  }
+}
+
+}  // namespace qjt

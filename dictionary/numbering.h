@@ -1,0 +1,44 @@
+// Splitting object type and attribute numbers into a domain index and a local
+// index (division by 1000 truncating towards zero) and finding their records
+// in a dictionary. Each lookup returns null when the number leads nowhere.
+#ifndef QJT_DICTIONARY_NUMBERING_H
+#define QJT_DICTIONARY_NUMBERING_H
+
+#include <cstdint>
+
+#include "qjt/dictionary.h"
+
+namespace qjt {
+
+constexpr int kNumbersPerDomain = 1000;
+
+// The low 16 bits of "number" as a signed 16-bit attribute number.
+inline int Low16(int number) {
+  const std::uint32_t low = static_cast<std::uint32_t>(number) & 0xFFFFu;
+  return low >= 0x8000u ? static_cast<int>(low) - 0x10000 : static_cast<int>(low);
+}
+
+inline int DomainIndex(int number) { return number / kNumbersPerDomain; }
+inline int LocalIndex(int number) { return number - DomainIndex(number) * kNumbersPerDomain; }
+
+// The domain of "number"; the local index is not examined.
+inline const QJT_DTDDomain* DomainOf(const QJT_DTD& dtd, int number) {
+  const int d = DomainIndex(number);
+  return d >= 0 && d < dtd.domainCount ? &dtd.domains[d] : nullptr;
+}
+
+inline const QJT_DTDObject* ObjectOf(const QJT_DTD& dtd, int number) {
+  const QJT_DTDDomain* domain = DomainOf(dtd, number);
+  const int l = LocalIndex(number);
+  return domain != nullptr && l >= 0 && l < domain->objectCount ? &domain->objects[l] : nullptr;
+}
+
+inline const QJT_DTDAttribute* AttributeOf(const QJT_DTD& dtd, int number) {
+  const QJT_DTDDomain* domain = DomainOf(dtd, number);
+  const int l = LocalIndex(number);
+  return domain != nullptr && l >= 0 && l < domain->attributeCount ? &domain->attributes[l] : nullptr;
+}
+
+}  // namespace qjt
+
+#endif  // QJT_DICTIONARY_NUMBERING_H
