@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# One entry point for building qjt. Usage:
+#   ./build.sh demo      build and run the end-to-end example (the main job)
+#   ./build.sh test      build with warnings as errors and run every test
+#   ./build.sh asan      the same under AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./build.sh format    fail when a source is not formatted with .clang-format
+#   ./build.sh install   install into a scratch prefix and build an outside project against it
+#   ./build.sh fuzz [s]  run the decoder fuzz target for s seconds (default 60)
+#   ./build.sh bench     build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+# Installs the Debian packages a step needs when they are missing.
+need() {
+  local missing=()
+  for pkg in "$@"; do dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg"); done
+  [ ${#missing[@]} -eq 0 ] && return
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+configure() {  # configure DIR [cmake options...]
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DQJT_WERROR=ON "$@" >/dev/null
+}
+
+base_packages=(cmake make g++ libgtest-dev)
+
+case "${1:-}" in
+  demo)
+    need "${base_packages[@]}"
+    configure build -DQJT_BUILD_TESTS=OFF
+    cmake --build build -j "$JOBS" --target qjt_example
+    ./build/examples/qjt_example
+    ;;
+  test)
+    need "${base_packages[@]}"
+    configure build
+    cmake --build build -j "$JOBS"
+    ctest --test-dir build --output-on-failure -j "$JOBS"
+    ;;
+  asan)
+    need "${base_packages[@]}"
+    configure build-asan -DQJT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    cmake --build build-asan -j "$JOBS"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+    ;;
+  format)
+    need clang-format
+    git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
+    ;;
+  install)
+    need "${base_packages[@]}" pkg-config binutils
+    tools/check_install.sh
+    ;;
+  fuzz)
+    need cmake make clang libclang-rt-14-dev
+    fuzz/run.sh "${2:-60}"
+    ;;
+  bench)
+    need "${base_packages[@]}" libbenchmark-dev
+    configure build-bench -DQJT_BUILD_BENCH=ON -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=OFF \
+      -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-bench -j "$JOBS"
+    ./build-bench/bench/qjt_bench "${@:2}"
+    ;;
+  *)
+    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+    ;;
+esac

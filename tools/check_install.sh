@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs qjt into a scratch prefix, then checks what a user of the installed
+# package sees: find_package(qjt) with qjt::qjt, pkg-config, and the exported
+# symbols of the shared library (exported classes only, no internals).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake -S . -B "$work/build" -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=OFF -DQJT_WERROR=ON \
+  -DCMAKE_INSTALL_PREFIX="$work/prefix" >/dev/null
+cmake --build "$work/build" -j "$(nproc)" >/dev/null
+cmake --install "$work/build" >/dev/null
+
+cmake -S tests/install_consumer -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build "$work/consumer" >/dev/null
+LD_LIBRARY_PATH="$work/prefix/lib" "$work/consumer/consumer"
+
+libdir=$(find "$work/prefix" -name 'libqjt.so' -printf '%h\n' | head -1)
+PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs qjt >/dev/null
+
+lib=$(readlink -f "$libdir/libqjt.so")
+readelf -d "$lib" | grep -q 'SONAME.*libqjt\.so\.1' || { echo "libqjt.so has no versioned SONAME"; exit 1; }
+symbols=$(nm -D --defined-only -C "$lib")
+for exported in QJT_String:: QJT_Point::Rotate QJT_Geometry:: QJT_Polyline:: cQJT_BufferEncoder:: \
+    cQJT_BufferDecoder:: QJT_Filter:: QJT_InputInterfaceList:: QJT_Debug:: QJT_FilterData::; do
+  grep -q "$exported" <<<"$symbols" || { echo "missing export: $exported"; exit 1; }
+done
+if grep -E 'qjt::|QJT_BufferOutput|QJT_OutputDump|QJT_InputDump|QJT_DumpWriter|QJT_ArcVertex|QJT_Tmp|cMsgOutBase|cBase64' \
+    <<<"$symbols"; then
+  echo "internal symbols are exported"
+  exit 1
+fi
+echo "install check passed"
