@@ -1,0 +1,22 @@
+#include "qjt/types.h"
+
+#include "core/arith.h"
+
+void QJT_Point::Move(const QJT_Point& offset) {
+  x = qjt::WrapAdd(x, offset.x);
+  y = qjt::WrapAdd(y, offset.y);
+}
+
+void QJT_Point::Rotate(const QJT_Point& center, const QJT_Angle& angle) {
+  double cosine = 0.0;
+  double sine = 0.0;
+  qjt::AngleToCosSin(angle.value, cosine, sine);
+  Rotate(center, cosine, sine);
+}
+
+void QJT_Point::Rotate(const QJT_Point& center, double cosine, double sine) {
+  const double dx = qjt::WrapSub(x, center.x);
+  const double dy = qjt::WrapSub(y, center.y);
+  x = qjt::WrapAdd(qjt::RoundHalfAway(dx * cosine - dy * sine), center.x);
+  y = qjt::WrapAdd(qjt::RoundHalfAway(dx * sine + dy * cosine), center.y);
+}
