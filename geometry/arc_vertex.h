@@ -1,0 +1,30 @@
+// The vertex reached along an arc. Internal: users see it only as a
+// QJT_Vertex whose IsArc is true; only the polyline creates and deletes it.
+#ifndef QJT_GEOMETRY_ARC_VERTEX_H
+#define QJT_GEOMETRY_ARC_VERTEX_H
+
+#include "qjt/geometry.h"
+
+// Global, not in namespace qjt: QJT_Vertex befriends it under this name.
+class QJT_ArcVertex final : public QJT_Vertex, public QJT_Arc {
+ public:
+  QJT_ArcVertex(const QJT_Point& point, const QJT_Arc& arc) : QJT_Vertex(point), QJT_Arc(arc) {}
+  ~QJT_ArcVertex() override;
+
+  using QJT_Vertex::Rotate;  // the angle form converts and calls the override below
+  bool IsArc() const override;
+  void Move(const QJT_Point& offset) override;
+  void Rotate(const QJT_Point& center, double cosine, double sine) override;
+};
+
+namespace qjt {
+
+// The arc vertex behind "vertex", or null for a plain vertex.
+inline QJT_ArcVertex* AsArcVertex(QJT_Vertex* vertex) { return dynamic_cast<QJT_ArcVertex*>(vertex); }
+inline const QJT_ArcVertex* AsArcVertex(const QJT_Vertex* vertex) {
+  return dynamic_cast<const QJT_ArcVertex*>(vertex);
+}
+
+}  // namespace qjt
+
+#endif  // QJT_GEOMETRY_ARC_VERTEX_H
