@@ -1,0 +1,91 @@
+// QJT_DumpWriter: the trace file of a dump and its nesting level. One writing
+// operation per trace record, shared by the output and the input dump so that
+// both sides write the same text for the same calls. Owns its file (closed by
+// the destructor). Without a file every operation does nothing, not even a
+// change of level. Not synchronised.
+#ifndef QJT_DIAGNOSTICS_DUMP_WRITER_H
+#define QJT_DIAGNOSTICS_DUMP_WRITER_H
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "qjt/geometry.h"
+#include "qjt/types.h"
+
+namespace qjt {
+
+class QJT_DumpWriter {
+ public:
+  // Opens (empties) the file at "path"; a null path or a file that cannot be
+  // opened leaves the writer without a file.
+  explicit QJT_DumpWriter(const char* path);
+  QJT_DumpWriter(const QJT_DumpWriter&) = delete;
+  QJT_DumpWriter& operator=(const QJT_DumpWriter&) = delete;
+
+  bool HasFile() const { return file != nullptr; }
+  std::int32_t Level() const { return level; }
+
+  // The result of an end of transaction or command, given the receiver's
+  // result and called after the closing line: a non-zero result as it is,
+  // otherwise 2 when the trace is unbalanced. A command is balanced when it
+  // leaves the level of its transaction's frame (1); a transaction, 0.
+  // Without a file nothing is unbalanced.
+  int TransactionEndResult(int receiverResult) const;
+  int CommandEndResult(int receiverResult) const;
+
+  // The ends of transactions and commands flush the file.
+  void StartTransaction();
+  void EndTransaction();
+  void StartCommand(short clientProduct, unsigned short clientId);
+  void EndCommand();
+  void AddObject(QJT_UID object);
+  void ModifyObject(QJT_UID object);
+  void EndObjectUpdate();
+  void DeleteObject(QJT_UID object);
+  void Char(short attribute, char value);
+  void Short(short attribute, short value);
+  void Long(short attribute, std::int32_t value);
+  void Double(short attribute, double value);
+  // REQUIRES: "value" is not null (for String and DateTime).
+  void String(short attribute, const char* value);
+  void Point(short attribute, QJT_Point value);
+  void Bool(short attribute, bool value);
+  void Measure(short attribute, QJT_Measure value);
+  void DMeasure(short attribute, QJT_DMeasure value);
+  void Angle(short attribute, QJT_Angle value);
+  void UID(short attribute, QJT_UID value);
+  void DateTime(short attribute, const char* value);
+  void DeleteAttribute(short attribute);
+  void ChildRelation(QJT_UID other);
+  void StrongChildRelation(QJT_UID other);
+  void ParentRelation(QJT_UID other);
+  void StrongParentRelation(QJT_UID other);
+  void DeleteRelation(QJT_UID other);
+  void Geometry(const QJT_Geometry& geometry);
+  void DeleteGeometry();
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+
+  void Indent();
+  // Indents, then prints one line.
+  void Line(const char* format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 2, 3)))
+#endif
+      ;
+  void Open();
+  void Close();
+  void Relation(const char* name, QJT_UID other);
+  void Polyline(const QJT_Polyline& polyline);
+
+  std::unique_ptr<std::FILE, FileCloser> file;
+  std::int32_t level;
+};
+
+}  // namespace qjt
+
+#endif  // QJT_DIAGNOSTICS_DUMP_WRITER_H
