@@ -1,0 +1,80 @@
+// QJT_BufferOutput: the message writer. Each operation of the output
+// interface appends one record to the message buffer; EndTransaction copies
+// the finished text into Text(). Created, owned and destroyed only by the
+// encoder; driven by one thread at a time.
+#ifndef QJT_CODEC_BUFFER_OUTPUT_H
+#define QJT_CODEC_BUFFER_OUTPUT_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "codec/base64.h"
+#include "codec/msg_out.h"
+#include "qjt/interfaces.h"
+#include "qjt/string.h"
+
+class QJT_BufferOutput : public QJT_OutputInterface, public qjt::cTMsgOut<qjt::cBase64> {
+ public:
+  QJT_BufferOutput() = default;
+  ~QJT_BufferOutput() override;
+  QJT_BufferOutput(const QJT_BufferOutput&) = delete;
+  QJT_BufferOutput& operator=(const QJT_BufferOutput&) = delete;
+
+  int StartTransaction() override;
+  int EndTransaction() override;
+  int StartCommand(short clientProduct, unsigned short clientId) override;
+  int EndCommand() override;
+  int AddObject(QJT_UID object) override;
+  int ModifyObject(QJT_UID object) override;
+  int EndObjectUpdate() override;
+  int DeleteObject(QJT_UID object) override;
+  int SetAttributeChar(short attribute, char value) override;
+  int SetAttributeShort(short attribute, short value) override;
+  int SetAttributeLong(short attribute, std::int32_t value) override;
+  int SetAttributeDouble(short attribute, double value) override;
+  int SetAttributeString(short attribute, const char* value) override;
+  int SetAttributePoint(short attribute, QJT_Point value) override;
+  int SetAttributeBool(short attribute, bool value) override;
+  int SetAttributeMeasure(short attribute, QJT_Measure value) override;
+  int SetAttributeDMeasure(short attribute, QJT_DMeasure value) override;
+  int SetAttributeAngle(short attribute, QJT_Angle value) override;
+  int SetAttributeUID(short attribute, QJT_UID value) override;
+  int SetAttributeDateTime(short attribute, const char* value) override;
+  int DeleteAttribute(short attribute) override;
+  int AddChildRelation(QJT_UID other) override;
+  int AddStrongChildRelation(QJT_UID other) override;
+  int AddParentRelation(QJT_UID other) override;
+  int AddStrongParentRelation(QJT_UID other) override;
+  int DeleteRelation(QJT_UID other) override;
+  int AddGeometry(QJT_Geometry* geometry) override;
+  int DeleteGeometry() override;
+  unsigned short GetClientProduct() override;
+
+  // The number written into every transaction header (0 until set).
+  void SetClientProduct(unsigned short number) { clientProduct = number; }
+  // The text of the last EndTransaction; empty after StartTransaction and
+  // ClearText. Valid until the next EndTransaction, StartTransaction or
+  // ClearText.
+  const QJT_String& Text() const { return text; }
+  void ClearText();
+
+ private:
+  // Reserves "n" bytes and returns the write position; the record is
+  // written through a local pointer and committed with Commit.
+  char* Room(std::size_t n) {
+    Reserve(n);
+    return cur;
+  }
+  void Commit(char* p) { cur = p; }
+  int CloseRecord();
+  int ObjectRecord(short key, QJT_UID object);
+  // S(attribute) "{" L(value) "}".
+  int LongValueRecord(short attribute, std::int32_t value);
+  int RelationRecord(short key, QJT_UID other);
+  int TextRecord(short attribute, const char* value);
+
+  unsigned short clientProduct = 0;
+  QJT_String text;
+};
+
+#endif  // QJT_CODEC_BUFFER_OUTPUT_H
