@@ -1,0 +1,418 @@
+// Throughput of the codec on the fixed corpus, beside the lower bounds of the
+// same machine in the same run (a memcpy and a byte-summing pass over a buffer
+// of the message's size), then a summary judged against the targets.
+//
+// All times are wall-clock (UseRealTime), so the thread runs report the
+// throughput of all threads together. Defaults keep a run short (5
+// repetitions of at least 0.1 s each); any --benchmark_* flag overrides them.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bench/alloc_count.h"
+#include "bench/corpus.h"
+#include "codec/scramble.h"
+#include "qjt/decoder.h"
+#include "qjt/encoder.h"
+#include "qjt/filter.h"
+#include "qjt/geometry.h"
+
+namespace {
+
+using qjt::bench::ChecksumConsumer;
+using qjt::bench::kClientProduct;
+using qjt::bench::kSteps;
+using qjt::bench::ThreadAllocations;
+
+// The corpus message, made once before any benchmark runs and then only read.
+struct CorpusMessage {
+  std::vector<char> scrambled;  // as EncodeEnd gave it, with its NUL
+  std::vector<char> plain;      // the writer's text, with its NUL
+  std::size_t size = 0;         // bytes before the NUL
+  qjt::ScrambleKeys keys{};     // the keys "scrambled" carries
+  std::uint64_t checksum = 0;   // of the generator fed straight to the consumer
+  std::uint64_t calls = 0;
+  std::uint64_t geometries = 0;
+  std::string fault;  // why the message cannot be used, or empty
+};
+
+CorpusMessage BuildCorpus() {
+  CorpusMessage m;
+  ChecksumConsumer direct;
+  qjt::bench::DirectFeed feed(&direct, kClientProduct);
+  qjt::bench::ProduceCorpus(feed);
+  m.checksum = direct.Checksum();
+  m.calls = direct.Calls();
+  m.geometries = direct.Geometries();
+
+  cQJT_BufferEncoder encoder;
+  QJT_OutputInterface* out = nullptr;
+  QJT_String message;
+  if (encoder.EncodeBegin(kClientProduct, out) != 0 || out == nullptr) {
+    m.fault = "EncodeBegin failed";
+    return m;
+  }
+  qjt::bench::ProduceCorpus(*out);
+  encoder.EncodeEnd(message);
+  m.size = static_cast<std::size_t>(message.GetLength());
+  if (m.size < 3) {
+    m.fault = "the encoder gave no message";
+    return m;
+  }
+  const char* text = message;
+  m.scrambled.assign(text, text + m.size + 1);
+  m.plain = m.scrambled;
+  qjt::UnscrambleMessage(m.plain.data(), m.size, QJT_DefaultScrambleTable());
+  m.keys.k1 = static_cast<std::uint8_t>(static_cast<unsigned char>(m.scrambled[0]) ^ 'C');
+  m.keys.k2 = static_cast<std::uint8_t>(static_cast<unsigned char>(m.scrambled[1]) ^ '{');
+  m.keys.k3 = static_cast<std::uint8_t>(static_cast<unsigned char>(m.scrambled[m.size - 1]) ^ '}');
+
+  std::vector<char> again = m.plain;
+  qjt::ScrambleWithKeys(again.data(), m.size, m.keys, QJT_DefaultScrambleTable());
+  if (again != m.scrambled) m.fault = "scrambling with the message's own keys does not give the message";
+  return m;
+}
+
+const CorpusMessage& Corpus() {
+  static const CorpusMessage corpus = BuildCorpus();
+  return corpus;
+}
+
+bool Usable(benchmark::State& state) {
+  if (!Corpus().fault.empty()) {
+    state.SkipWithError(Corpus().fault.c_str());
+    return false;
+  }
+  return true;
+}
+
+void SetThroughput(benchmark::State& state, std::size_t bytesPerIteration) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytesPerIteration));
+  state.counters["steps_per_second"] =
+      benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void SetAllocations(benchmark::State& state, std::uint64_t allocations) {
+  if (state.iterations() > 0) {
+    state.counters["allocs_per_msg"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  }
+}
+
+// --- Producer side ---------------------------------------------------------
+
+void BM_Generate(benchmark::State& state) {
+  qjt::bench::NullOutput sink;
+  const std::uint64_t before = ThreadAllocations();
+  for (auto _ : state) {
+    qjt::bench::ProduceCorpus(sink);
+    benchmark::ClobberMemory();
+  }
+  SetAllocations(state, ThreadAllocations() - before);
+  state.counters["steps_per_second"] =
+      benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void EncodeLoop(benchmark::State& state) {
+  if (!Usable(state)) return;
+  cQJT_BufferEncoder encoder;
+  QJT_String message;
+  std::size_t bytes = 0;
+  const std::uint64_t before = ThreadAllocations();
+  for (auto _ : state) {
+    QJT_OutputInterface* out = nullptr;
+    encoder.EncodeBegin(kClientProduct, out);
+    qjt::bench::ProduceCorpus(*out);
+    encoder.EncodeEnd(message);
+    bytes = static_cast<std::size_t>(message.GetLength());
+  }
+  SetAllocations(state, ThreadAllocations() - before);
+  if (bytes != Corpus().size) state.SkipWithError("the encoder gave a message of another length");
+  SetThroughput(state, bytes);
+}
+
+void BM_Encode(benchmark::State& state) { EncodeLoop(state); }
+void BM_EncodeThreads(benchmark::State& state) { EncodeLoop(state); }
+
+// --- Scrambling alone -------------------------------------------------------
+
+void BM_Scramble(benchmark::State& state) {
+  if (!Usable(state)) return;
+  const CorpusMessage& corpus = Corpus();
+  std::vector<char> work(corpus.plain.size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(work.data(), corpus.plain.data(), work.size());
+    state.ResumeTiming();
+    qjt::ScrambleWithKeys(work.data(), corpus.size, corpus.keys, QJT_DefaultScrambleTable());
+    benchmark::ClobberMemory();
+  }
+  if (work != corpus.scrambled) state.SkipWithError("scrambling gave another text");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.size));
+}
+
+void BM_Unscramble(benchmark::State& state) {
+  if (!Usable(state)) return;
+  const CorpusMessage& corpus = Corpus();
+  std::vector<char> work(corpus.scrambled.size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(work.data(), corpus.scrambled.data(), work.size());
+    state.ResumeTiming();
+    qjt::UnscrambleMessage(work.data(), corpus.size, QJT_DefaultScrambleTable());
+    benchmark::ClobberMemory();
+  }
+  if (work != corpus.plain) state.SkipWithError("unscrambling gave another text");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.size));
+}
+
+// --- Consumer side -----------------------------------------------------------
+
+// Decodes a fresh scrambled copy each time; the copy is made outside the
+// timed region. "filtered" puts an allow-everything filter in front.
+void DecodeLoop(benchmark::State& state, bool filtered) {
+  if (!Usable(state)) return;
+  const CorpusMessage& corpus = Corpus();
+  cQJT_BufferDecoder decoder(kClientProduct, qjt::bench::CorpusDictionary());
+  ChecksumConsumer consumer;
+  QJT_Filter filter(&consumer, qjt::bench::AllowAllFilterData(), &qjt::bench::CorpusDictionary());
+  QJT_InputInterface* receiver = filtered ? static_cast<QJT_InputInterface*>(&filter) : &consumer;
+  std::vector<char> work(corpus.scrambled.size());
+  int result = 0;
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(work.data(), corpus.scrambled.data(), work.size());
+    consumer.Reset();
+    const std::uint64_t before = ThreadAllocations();
+    state.ResumeTiming();
+    result |= decoder.Decode(work.data(), receiver);
+    allocations += ThreadAllocations() - before;
+  }
+  SetAllocations(state, allocations);
+  if (result != 0) {
+    state.SkipWithError("Decode reported a fault");
+  } else if (consumer.Checksum() != corpus.checksum || consumer.Calls() != corpus.calls) {
+    state.SkipWithError("the decoded stream differs from the generated one");
+  }
+  SetThroughput(state, corpus.size);
+}
+
+void BM_Decode(benchmark::State& state) { DecodeLoop(state, false); }
+void BM_DecodeFiltered(benchmark::State& state) { DecodeLoop(state, true); }
+void BM_DecodeThreads(benchmark::State& state) { DecodeLoop(state, false); }
+
+// --- Lower bounds ------------------------------------------------------------
+
+void BM_Memcpy(benchmark::State& state) {
+  if (!Usable(state)) return;
+  const CorpusMessage& corpus = Corpus();
+  std::vector<char> destination(corpus.size);
+  for (auto _ : state) {
+    std::memcpy(destination.data(), corpus.plain.data(), corpus.size);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.size));
+}
+
+void BM_ByteSum(benchmark::State& state) {
+  if (!Usable(state)) return;
+  const CorpusMessage& corpus = Corpus();
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(corpus.plain.data());
+  for (auto _ : state) {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < corpus.size; ++i) sum += bytes[i];
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.size));
+}
+
+BENCHMARK(BM_Memcpy)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ByteSum)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generate)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Encode)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scramble)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unscramble)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeFiltered)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeThreads)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeThreads)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// --- Summary -------------------------------------------------------------------
+
+// Prints the usual table and keeps, per benchmark, the counters of its
+// median (or of its only run), for the summary at the end.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  struct Figures {
+    double bytesPerSecond = 0;
+    double stepsPerSecond = 0;
+    double allocsPerMessage = -1;
+  };
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      const std::string key = Key(run);
+      if (!median && medians_.count(key) != 0) continue;
+      if (median) medians_.insert(key);
+      Figures& f = figures_[key];
+      f.bytesPerSecond = Counter(run, "bytes_per_second");
+      f.stepsPerSecond = Counter(run, "steps_per_second");
+      f.allocsPerMessage = run.counters.count("allocs_per_msg") ? Counter(run, "allocs_per_msg") : -1;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  const Figures* Find(const std::string& function, int threads = 0) const {
+    auto it = figures_.find(threads == 0 ? function : function + "/" + std::to_string(threads));
+    return it == figures_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  static std::string Key(const Run& run) {
+    const bool threaded = run.run_name.function_name.find("Threads") != std::string::npos;
+    return threaded ? run.run_name.function_name + "/" + std::to_string(run.threads)
+                    : run.run_name.function_name;
+  }
+  static double Counter(const Run& run, const char* name) {
+    auto it = run.counters.find(name);
+    return it == run.counters.end() ? 0.0 : it->second.value;
+  }
+
+  std::map<std::string, Figures> figures_;
+  std::set<std::string> medians_;
+};
+
+double NsPerStep(const SummaryReporter::Figures* f) {
+  return f != nullptr && f->stepsPerSecond > 0 ? 1e9 / f->stepsPerSecond : 0.0;
+}
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+// Allocations made while building one corpus geometry (its polyline and
+// vertices), the share of each decoded geometry that is expected.
+std::uint64_t AllocationsPerGeometry() {
+  const std::uint64_t before = ThreadAllocations();
+  {
+    QJT_Geometry geometry(QJT_Geometry::geom_path);
+    QJT_Polyline* outline = geometry.CreateOutline();
+    for (int k = 0; k < 8; ++k) {
+      if (k % 3 == 2) {
+        outline->AddArcVertex(QJT_Point(k, k), QJT_Arc{QJT_Point(0, 0), 1});
+      } else {
+        outline->AddVertex(k, k);
+      }
+    }
+  }
+  return ThreadAllocations() - before;
+}
+
+void PrintSummary(const SummaryReporter& r) {
+  const CorpusMessage& corpus = Corpus();
+  std::printf("\nSummary: medians, wall-clock time; corpus message %zu bytes, %d steps, %llu calls\n",
+              corpus.size, kSteps, static_cast<unsigned long long>(corpus.calls));
+  const auto* memcpyF = r.Find("BM_Memcpy");
+  const auto* byteSumF = r.Find("BM_ByteSum");
+  const auto* generate = r.Find("BM_Generate");
+  const auto* encode = r.Find("BM_Encode");
+  const auto* decode = r.Find("BM_Decode");
+  const auto* filtered = r.Find("BM_DecodeFiltered");
+  const auto* scramble = r.Find("BM_Scramble");
+  const auto* unscramble = r.Find("BM_Unscramble");
+  if (memcpyF == nullptr || byteSumF == nullptr || generate == nullptr || encode == nullptr ||
+      decode == nullptr) {
+    std::printf("  (incomplete: a benchmark failed or was filtered out)\n");
+  }
+  const double memcpyNs = memcpyF ? 1e9 * static_cast<double>(corpus.size) / memcpyF->bytesPerSecond : 0;
+  const double byteSumNs = byteSumF ? 1e9 * static_cast<double>(corpus.size) / byteSumF->bytesPerSecond : 0;
+  if (memcpyF && byteSumF) {
+    std::printf("  lower bounds: memcpy %.2f GB/s (%.2f ns/step), byte sum %.2f GB/s (%.2f ns/step)\n",
+                memcpyF->bytesPerSecond / 1e9, memcpyNs / kSteps, byteSumF->bytesPerSecond / 1e9,
+                byteSumNs / kSteps);
+  }
+  auto ratios = [&](double nsPerStep) {
+    if (memcpyNs > 0 && byteSumNs > 0) {
+      std::printf("  (%.0fx memcpy, %.0fx byte sum)", nsPerStep * kSteps / memcpyNs,
+                  nsPerStep * kSteps / byteSumNs);
+    }
+  };
+  if (generate && encode) {
+    const double total = NsPerStep(encode);
+    const double net = total - NsPerStep(generate);
+    std::printf(
+        "  encode: %.1f ns/step with generation, %.1f ns/step without (generator alone %.1f),"
+        " %.1f MB/s  target <= 150: %s\n",
+        total, net, NsPerStep(generate), encode->bytesPerSecond / 1e6, Verdict(net <= 150));
+    std::printf("   ");
+    ratios(net);
+    std::printf("\n");
+  }
+  if (decode) {
+    std::printf("  decode: %.1f ns/step, %.1f MB/s  target <= 250: %s\n", NsPerStep(decode),
+                decode->bytesPerSecond / 1e6, Verdict(NsPerStep(decode) <= 250));
+    std::printf("   ");
+    ratios(NsPerStep(decode));
+    std::printf("\n");
+  }
+  if (filtered) {
+    std::printf("  decode through an allow-all filter: %.1f ns/step, %.1f MB/s\n", NsPerStep(filtered),
+                filtered->bytesPerSecond / 1e6);
+  }
+  if (scramble && unscramble) {
+    std::printf("  scramble %.2f GB/s, unscramble %.2f GB/s  target >= 4: %s, %s\n",
+                scramble->bytesPerSecond / 1e9, unscramble->bytesPerSecond / 1e9,
+                Verdict(scramble->bytesPerSecond >= 4e9), Verdict(unscramble->bytesPerSecond >= 4e9));
+  }
+  if (generate && encode && decode && generate->allocsPerMessage >= 0) {
+    const double encoderOwn = encode->allocsPerMessage - generate->allocsPerMessage;
+    const double expectedDecode = static_cast<double>(corpus.geometries * (AllocationsPerGeometry() + 1));
+    std::printf(
+        "  allocations per message: encoder %.0f (generator's own %.0f subtracted); decoder %.0f for"
+        " %llu geometries (at most %.0f expected)  no allocation per record: %s\n",
+        encoderOwn, generate->allocsPerMessage, decode->allocsPerMessage,
+        static_cast<unsigned long long>(corpus.geometries), expectedDecode,
+        Verdict(encoderOwn <= 16 && decode->allocsPerMessage <= expectedDecode + 16));
+  }
+  for (const char* side : {"BM_EncodeThreads", "BM_DecodeThreads"}) {
+    const auto* one = r.Find(side, 1);
+    if (one == nullptr || one->stepsPerSecond <= 0) continue;
+    std::printf("  %s scaling:", side[3] == 'E' ? "encode" : "decode");
+    double eight = 0;
+    for (int threads : {2, 4, 8}) {
+      const auto* f = r.Find(side, threads);
+      if (f == nullptr) continue;
+      const double ratio = f->stepsPerSecond / one->stepsPerSecond;
+      if (threads == 8) eight = ratio;
+      std::printf(" %d threads %.2fx", threads, ratio);
+    }
+    std::printf("  target 8 threads >= 6x: %s\n", Verdict(eight >= 6));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=5";
+  char minTime[] = "--benchmark_min_time=0.1";
+  char aggregates[] = "--benchmark_display_aggregates_only=true";
+  // Before the caller's flags, so that those win.
+  args.insert(args.begin() + 1, {repetitions, minTime, aggregates});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  if (!Corpus().fault.empty()) std::fprintf(stderr, "corpus: %s\n", Corpus().fault.c_str());
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintSummary(reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,438 @@
+#include "bench/corpus.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "qjt/geometry.h"
+
+namespace qjt::bench {
+namespace {
+
+constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-.{},}\\";
+constexpr std::uint64_t kAlphabetLength = sizeof kAlphabet - 1;
+static_assert(kAlphabetLength == 71, "the corpus alphabet has 71 characters");
+
+constexpr int kObjectTypes = 20;
+constexpr short kFirstObjectType = 1000;
+
+// The low 16 or 32 bits taken as two's complement, without relying on the
+// implementation-defined narrowing of out-of-range values.
+short LowShort(std::uint64_t v) {
+  const int low = static_cast<int>(v & 0xFFFFu);
+  return static_cast<short>(low >= 0x8000 ? low - 0x10000 : low);
+}
+std::int32_t LowLong(std::uint64_t v) {
+  const std::int64_t low = static_cast<std::int64_t>(v & 0xFFFFFFFFu);
+  return static_cast<std::int32_t>(low >= 0x80000000 ? low - 0x100000000 : low);
+}
+
+class Generator {
+ public:
+  explicit Generator(QJT_OutputInterface& out) : out_(out) {}
+
+  void Run() {
+    out_.StartTransaction();
+    for (int c = 0; c < kCommands; ++c) {
+      out_.StartCommand(1, static_cast<unsigned short>(c % 65536));
+      for (int s = 0; s < kStepsPerCommand; ++s) Step();
+      out_.EndCommand();
+    }
+    out_.EndTransaction();
+  }
+
+ private:
+  // Every draw is its own statement: the corpus depends on their order.
+  void Step() {
+    const std::uint64_t r = rng_.Next() % 10;
+    if (r == 0) {
+      out_.DeleteObject(Uid());
+      return;
+    }
+    const QJT_UID object = Uid();
+    if (r <= 6) {
+      out_.AddObject(object);
+    } else {
+      out_.ModifyObject(object);
+    }
+    out_.SetAttributeShort(1001, LowShort(rng_.Next()));
+    out_.SetAttributeLong(1002, LowLong(rng_.Next()));
+    out_.SetAttributeDouble(1003, static_cast<double>(rng_.Next() >> 11) * 0x1.0p-53 * 1000.0);
+    out_.SetAttributeString(1004, Text());
+    const std::int32_t x = Coordinate();
+    const std::int32_t y = Coordinate();
+    out_.SetAttributePoint(1005, QJT_Point(x, y));
+    out_.SetAttributeBool(1006, (rng_.Next() & 1) != 0);
+    out_.SetAttributeUID(1007, Uid());
+    out_.SetAttributeMeasure(1008, QJT_Measure(static_cast<std::int32_t>(rng_.Next() % 100000)));
+    out_.SetAttributeAngle(1009, QJT_Angle(static_cast<std::int32_t>(rng_.Next() % 3600000)));
+    out_.AddChildRelation(Uid());
+    if (rng_.Next() % 4 == 0) Geometry();
+    out_.EndObjectUpdate();
+  }
+
+  QJT_UID Uid() {
+    const short type = static_cast<short>(kFirstObjectType + static_cast<short>(rng_.Next() % kObjectTypes));
+    const std::uint64_t id = rng_.Next();
+    return QJT_UID(type, id);
+  }
+
+  std::int32_t Coordinate() { return static_cast<std::int32_t>(rng_.Next() % 2000001) - 1000000; }
+
+  const char* Text() {
+    const std::uint64_t length = 8 + rng_.Next() % 25;
+    for (std::uint64_t i = 0; i < length; ++i) text_[i] = kAlphabet[rng_.Next() % kAlphabetLength];
+    text_[length] = '\0';
+    return text_;
+  }
+
+  void Geometry() {
+    QJT_Geometry geometry(QJT_Geometry::geom_path);
+    geometry.SetLayer(static_cast<std::int32_t>(rng_.Next() % 16));
+    geometry.SetWidth(static_cast<std::int32_t>(rng_.Next() % 100));
+    QJT_Polyline* outline = geometry.CreateOutline();
+    for (int k = 0; k < 8; ++k) {
+      const std::int32_t x = Coordinate();
+      const std::int32_t y = Coordinate();
+      if (k % 3 == 2) {
+        QJT_Arc arc;
+        arc.center.x = Coordinate();
+        arc.center.y = Coordinate();
+        arc.radius = static_cast<std::int32_t>(rng_.Next() % 100000);
+        outline->AddArcVertex(QJT_Point(x, y), arc);
+      } else {
+        outline->AddVertex(x, y);
+      }
+    }
+    out_.AddGeometry(&geometry);
+  }
+
+  QJT_OutputInterface& out_;
+  SplitMix64 rng_{42};
+  char text_[8 + 24 + 1];
+};
+
+// The dictionary and filter data are built once, as constant tables.
+const std::int32_t kObjectAttributes[] = {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009};
+
+const char* const kObjectNames[kObjectTypes] = {
+    "Part0",  "Part1",  "Part2",  "Part3",  "Part4",  "Part5",  "Part6",  "Part7",  "Part8",  "Part9",
+    "Part10", "Part11", "Part12", "Part13", "Part14", "Part15", "Part16", "Part17", "Part18", "Part19"};
+
+QJT_DTDObject MakeObject(int i) { return QJT_DTDObject{kObjectNames[i], kObjectAttributes, 9, nullptr, 0}; }
+
+const QJT_DTDObject kObjects[kObjectTypes] = {MakeObject(0),  MakeObject(1),  MakeObject(2),  MakeObject(3),
+                                              MakeObject(4),  MakeObject(5),  MakeObject(6),  MakeObject(7),
+                                              MakeObject(8),  MakeObject(9),  MakeObject(10), MakeObject(11),
+                                              MakeObject(12), MakeObject(13), MakeObject(14), MakeObject(15),
+                                              MakeObject(16), MakeObject(17), MakeObject(18), MakeObject(19)};
+
+const QJT_DTDAttribute kAttributes[] = {
+    {"id", "long"},           {"count", "short"},   {"size", "long"},
+    {"weight", "double"},     {"label", "string"},  {"origin", "QJT_Point"},
+    {"visible", "bool"},      {"owner", "QJT_UID"}, {"length", "QJT_Measure"},
+    {"rotation", "QJT_Angle"}};
+
+const QJT_DTDDomain kDomains[] = {
+    {"", "core", 0, nullptr, 0, nullptr, 0, nullptr, 0},
+    {"bn", "bench", 1000, kObjects, kObjectTypes, kAttributes, 10, nullptr, 0},
+};
+
+const QJT_DTD kDictionary = {kDomains, 2};
+
+const unsigned char kAllBits[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+const unsigned char* const kObjectAttributeBits[kObjectTypes] = {
+    kAllBits, kAllBits, kAllBits, kAllBits, kAllBits, kAllBits, kAllBits, kAllBits, kAllBits, kAllBits,
+    kAllBits, kAllBits, kAllBits, kAllBits, kAllBits, kAllBits, kAllBits, kAllBits, kAllBits, kAllBits};
+
+const QJT_FilterData kFilterData[] = {
+    {kAllBits, nullptr, nullptr},
+    {kAllBits, kObjectAttributeBits, kAllBits},
+};
+
+std::uint64_t Bits(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+std::uint64_t UidValue(QJT_UID uid) {
+  return static_cast<std::uint64_t>(static_cast<std::uint16_t>(uid.type));
+}
+std::uint64_t Unsigned(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+std::uint64_t Unsigned(short v) { return static_cast<std::uint16_t>(v); }
+
+// The numbered tags keep equal values in different calls apart.
+enum Tag : std::uint64_t {
+  kStartTransaction = 1,
+  kEndTransaction,
+  kStartCommand,
+  kEndCommand,
+  kAddObject,
+  kDeleteObject,
+  kModifyObject,
+  kEndObjectUpdate,
+  kChar,
+  kShort,
+  kLong,
+  kString,
+  kDouble,
+  kPoint,
+  kDateTime,
+  kBool,
+  kMeasure,
+  kDMeasure,
+  kAngle,
+  kUid,
+  kDeleteAttribute,
+  kChild,
+  kStrongChild,
+  kParent,
+  kStrongParent,
+  kDeleteRelation,
+  kGeometry,
+  kDeleteGeometry,
+};
+
+}  // namespace
+
+void ProduceCorpus(QJT_OutputInterface& out) { Generator(out).Run(); }
+
+const QJT_DTD& CorpusDictionary() { return kDictionary; }
+const QJT_FilterData* AllowAllFilterData() { return kFilterData; }
+
+void ChecksumConsumer::FoldText(const char* text) {
+  std::uint64_t h = 0;
+  for (const char* p = text; *p != '\0'; ++p) h = h * 33 + static_cast<unsigned char>(*p);
+  Fold(h);
+}
+
+int ChecksumConsumer::OnStartTransaction(unsigned short clientProduct) {
+  Call(kStartTransaction, clientProduct);
+  return 0;
+}
+int ChecksumConsumer::OnEndTransaction(unsigned short clientProduct) {
+  Call(kEndTransaction, clientProduct);
+  return 0;
+}
+int ChecksumConsumer::OnStartCommand(short clientProduct, unsigned short clientId) {
+  Call(kStartCommand, (Unsigned(clientProduct) << 16) | clientId);
+  return 0;
+}
+int ChecksumConsumer::OnEndCommand() {
+  Call(kEndCommand, 0);
+  return 0;
+}
+int ChecksumConsumer::OnAddObject(QJT_UID object) {
+  Call(kAddObject, UidValue(object));
+  Fold(object.id);
+  return 0;
+}
+int ChecksumConsumer::OnDeleteObject(QJT_UID object) {
+  Call(kDeleteObject, UidValue(object));
+  Fold(object.id);
+  return 0;
+}
+int ChecksumConsumer::OnModifyObject(QJT_UID object) {
+  Call(kModifyObject, UidValue(object));
+  Fold(object.id);
+  return 0;
+}
+int ChecksumConsumer::OnEndObjectUpdate() {
+  Call(kEndObjectUpdate, 0);
+  return 0;
+}
+int ChecksumConsumer::OnSetAttributeChar(short attribute, char value) {
+  Call(kChar, (Unsigned(attribute) << 16) | static_cast<unsigned char>(value));
+  return 0;
+}
+int ChecksumConsumer::OnSetAttributeShort(short attribute, short value) {
+  Call(kShort, (Unsigned(attribute) << 16) | Unsigned(value));
+  return 0;
+}
+int ChecksumConsumer::OnSetAttributeLong(short attribute, std::int32_t value) {
+  Call(kLong, (Unsigned(attribute) << 32) | Unsigned(value));
+  return 0;
+}
+int ChecksumConsumer::OnSetAttributeString(short attribute, const char* value) {
+  Call(kString, Unsigned(attribute));
+  FoldText(value);
+  return 0;
+}
+int ChecksumConsumer::OnSetAttributeDouble(short attribute, double value) {
+  Call(kDouble, Unsigned(attribute));
+  Fold(Bits(value));
+  return 0;
+}
+int ChecksumConsumer::OnSetAttributePoint(short attribute, QJT_Point value) {
+  Call(kPoint, Unsigned(attribute));
+  Fold((Unsigned(value.x) << 32) | Unsigned(value.y));
+  return 0;
+}
+int ChecksumConsumer::OnSetAttributeDateTime(short attribute, const char* value) {
+  Call(kDateTime, Unsigned(attribute));
+  FoldText(value);
+  return 0;
+}
+int ChecksumConsumer::OnSetAttributeBool(short attribute, bool value) {
+  Call(kBool, (Unsigned(attribute) << 16) | (value ? 1u : 0u));
+  return 0;
+}
+int ChecksumConsumer::OnSetAttributeMeasure(short attribute, QJT_Measure value) {
+  Call(kMeasure, (Unsigned(attribute) << 32) | Unsigned(value.value));
+  return 0;
+}
+int ChecksumConsumer::OnSetAttributeDMeasure(short attribute, QJT_DMeasure value) {
+  Call(kDMeasure, Unsigned(attribute));
+  Fold(Bits(value.value));
+  return 0;
+}
+int ChecksumConsumer::OnSetAttributeAngle(short attribute, QJT_Angle value) {
+  Call(kAngle, (Unsigned(attribute) << 32) | Unsigned(value.value));
+  return 0;
+}
+int ChecksumConsumer::OnSetAttributeUID(short attribute, QJT_UID value) {
+  Call(kUid, (Unsigned(attribute) << 16) | UidValue(value));
+  Fold(value.id);
+  return 0;
+}
+int ChecksumConsumer::OnDeleteAttribute(short attribute) {
+  Call(kDeleteAttribute, Unsigned(attribute));
+  return 0;
+}
+int ChecksumConsumer::OnAddChildRelation(QJT_UID other) {
+  Call(kChild, UidValue(other));
+  Fold(other.id);
+  return 0;
+}
+int ChecksumConsumer::OnAddStrongChildRelation(QJT_UID other) {
+  Call(kStrongChild, UidValue(other));
+  Fold(other.id);
+  return 0;
+}
+int ChecksumConsumer::OnAddParentRelation(QJT_UID other) {
+  Call(kParent, UidValue(other));
+  Fold(other.id);
+  return 0;
+}
+int ChecksumConsumer::OnAddStrongParentRelation(QJT_UID other) {
+  Call(kStrongParent, UidValue(other));
+  Fold(other.id);
+  return 0;
+}
+int ChecksumConsumer::OnDeleteRelation(QJT_UID other) {
+  Call(kDeleteRelation, UidValue(other));
+  Fold(other.id);
+  return 0;
+}
+int ChecksumConsumer::OnAddGeometry(QJT_Geometry* geometry) {
+  ++geometries_;
+  const std::uint64_t kind = (geometry->IsPath() ? 1u : 0u) | (geometry->IsFilled() ? 2u : 0u);
+  Call(kGeometry, (kind << 48) ^ (Unsigned(geometry->GetLayer()) << 16) ^ Unsigned(geometry->GetWidth()));
+  for (const QJT_Polyline* p = geometry->GetOutline(); p != nullptr; p = p->NextPolyline()) {
+    for (const QJT_Vertex* v = p->FirstVertex(); v != nullptr; v = v->NextVertex()) {
+      Fold((Unsigned(v->x) << 32) | Unsigned(v->y));
+      QJT_Arc arc;
+      if (v->GetArcData(arc)) {
+        Fold((Unsigned(arc.center.x) << 32) | Unsigned(arc.center.y));
+        Fold(Unsigned(arc.radius));
+      }
+    }
+    Fold(~std::uint64_t{0});  // end of polyline
+  }
+  return 0;
+}
+int ChecksumConsumer::OnDeleteGeometry() {
+  Call(kDeleteGeometry, 0);
+  return 0;
+}
+
+int DirectFeed::StartTransaction() { return consumer_->OnStartTransaction(clientProduct_); }
+int DirectFeed::EndTransaction() { return consumer_->OnEndTransaction(clientProduct_); }
+int DirectFeed::StartCommand(short clientProduct, unsigned short clientId) {
+  return consumer_->OnStartCommand(clientProduct, clientId);
+}
+int DirectFeed::EndCommand() { return consumer_->OnEndCommand(); }
+int DirectFeed::AddObject(QJT_UID object) { return consumer_->OnAddObject(object); }
+int DirectFeed::ModifyObject(QJT_UID object) { return consumer_->OnModifyObject(object); }
+int DirectFeed::EndObjectUpdate() { return consumer_->OnEndObjectUpdate(); }
+int DirectFeed::DeleteObject(QJT_UID object) { return consumer_->OnDeleteObject(object); }
+int DirectFeed::SetAttributeChar(short attribute, char value) {
+  return consumer_->OnSetAttributeChar(attribute, value);
+}
+int DirectFeed::SetAttributeShort(short attribute, short value) {
+  return consumer_->OnSetAttributeShort(attribute, value);
+}
+int DirectFeed::SetAttributeLong(short attribute, std::int32_t value) {
+  return consumer_->OnSetAttributeLong(attribute, value);
+}
+int DirectFeed::SetAttributeDouble(short attribute, double value) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.16g", value);
+  return consumer_->OnSetAttributeDouble(attribute, std::strtod(digits, nullptr));
+}
+int DirectFeed::SetAttributeString(short attribute, const char* value) {
+  return consumer_->OnSetAttributeString(attribute, value);
+}
+int DirectFeed::SetAttributePoint(short attribute, QJT_Point value) {
+  return consumer_->OnSetAttributePoint(attribute, value);
+}
+int DirectFeed::SetAttributeBool(short attribute, bool value) {
+  return consumer_->OnSetAttributeBool(attribute, value);
+}
+int DirectFeed::SetAttributeMeasure(short attribute, QJT_Measure value) {
+  return consumer_->OnSetAttributeMeasure(attribute, value);
+}
+int DirectFeed::SetAttributeDMeasure(short attribute, QJT_DMeasure value) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.16g", value.value);
+  return consumer_->OnSetAttributeDMeasure(attribute, QJT_DMeasure(std::strtod(digits, nullptr)));
+}
+int DirectFeed::SetAttributeAngle(short attribute, QJT_Angle value) {
+  return consumer_->OnSetAttributeAngle(attribute, value);
+}
+int DirectFeed::SetAttributeUID(short attribute, QJT_UID value) {
+  return consumer_->OnSetAttributeUID(attribute, value);
+}
+int DirectFeed::SetAttributeDateTime(short attribute, const char* value) {
+  return consumer_->OnSetAttributeDateTime(attribute, value);
+}
+int DirectFeed::DeleteAttribute(short attribute) { return consumer_->OnDeleteAttribute(attribute); }
+int DirectFeed::AddChildRelation(QJT_UID other) { return consumer_->OnAddChildRelation(other); }
+int DirectFeed::AddStrongChildRelation(QJT_UID other) { return consumer_->OnAddStrongChildRelation(other); }
+int DirectFeed::AddParentRelation(QJT_UID other) { return consumer_->OnAddParentRelation(other); }
+int DirectFeed::AddStrongParentRelation(QJT_UID other) { return consumer_->OnAddStrongParentRelation(other); }
+int DirectFeed::DeleteRelation(QJT_UID other) { return consumer_->OnDeleteRelation(other); }
+int DirectFeed::AddGeometry(QJT_Geometry* geometry) { return consumer_->OnAddGeometry(geometry); }
+int DirectFeed::DeleteGeometry() { return consumer_->OnDeleteGeometry(); }
+
+int NullOutput::StartTransaction() { return 0; }
+int NullOutput::EndTransaction() { return 0; }
+int NullOutput::StartCommand(short, unsigned short) { return 0; }
+int NullOutput::EndCommand() { return 0; }
+int NullOutput::AddObject(QJT_UID) { return 0; }
+int NullOutput::ModifyObject(QJT_UID) { return 0; }
+int NullOutput::EndObjectUpdate() { return 0; }
+int NullOutput::DeleteObject(QJT_UID) { return 0; }
+int NullOutput::SetAttributeChar(short, char) { return 0; }
+int NullOutput::SetAttributeShort(short, short) { return 0; }
+int NullOutput::SetAttributeLong(short, std::int32_t) { return 0; }
+int NullOutput::SetAttributeDouble(short, double) { return 0; }
+int NullOutput::SetAttributeString(short, const char*) { return 0; }
+int NullOutput::SetAttributePoint(short, QJT_Point) { return 0; }
+int NullOutput::SetAttributeBool(short, bool) { return 0; }
+int NullOutput::SetAttributeMeasure(short, QJT_Measure) { return 0; }
+int NullOutput::SetAttributeDMeasure(short, QJT_DMeasure) { return 0; }
+int NullOutput::SetAttributeAngle(short, QJT_Angle) { return 0; }
+int NullOutput::SetAttributeUID(short, QJT_UID) { return 0; }
+int NullOutput::SetAttributeDateTime(short, const char*) { return 0; }
+int NullOutput::DeleteAttribute(short) { return 0; }
+int NullOutput::AddChildRelation(QJT_UID) { return 0; }
+int NullOutput::AddStrongChildRelation(QJT_UID) { return 0; }
+int NullOutput::AddParentRelation(QJT_UID) { return 0; }
+int NullOutput::AddStrongParentRelation(QJT_UID) { return 0; }
+int NullOutput::DeleteRelation(QJT_UID) { return 0; }
+int NullOutput::AddGeometry(QJT_Geometry*) { return 0; }
+int NullOutput::DeleteGeometry() { return 0; }
+
+}  // namespace qjt::bench
