@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qjt/dictionary.h"
+#include "qjt/filter.h"
+#include "recorder.h"
+
+namespace {
+
+// Domain 0: object type 0 "Root" carrying 5 and 1001.
+// Domain 1: 1000 "Part" carrying 1000, 1001, 1002, 5, 1003 (1004 is in the
+// table but not in the list); 1001 "Hidden" (not allowed); 1002 "Note"
+// (allowed, without a per-object set).
+// Domain 2: 2000 "Other" carrying 2000 and 1002; no global set.
+const std::int32_t kRootList[] = {5, 1001};
+const std::int32_t kPartList[] = {1000, 1001, 1002, 5, 1003};
+const std::int32_t kHiddenList[] = {1000};
+const std::int32_t kOtherList[] = {2000, 1002};
+const QJT_DTDObject kObjects0[] = {{"Root", kRootList, 2, nullptr, 0}};
+const QJT_DTDObject kObjects1[] = {
+    {"Part", kPartList, 5, nullptr, 0},
+    {"Hidden", kHiddenList, 1, nullptr, 0},
+    {"Note", kHiddenList, 1, nullptr, 0},
+};
+const QJT_DTDObject kObjects2[] = {{"Other", kOtherList, 2, nullptr, 0}};
+const QJT_DTDAttribute kAttributes0[] = {{"a0", "long"}, {"a1", "long"}, {"a2", "long"}, {"a3", "long"},
+                                         {"a4", "long"}, {"a5", "long"}, {"a6", "long"}, {"a7", "long"}};
+const QJT_DTDAttribute kAttributes1[] = {
+    {"name", "string"}, {"size", "long"}, {"colour", "short"}, {"secret", "long"}, {"free", "long"}};
+const QJT_DTDAttribute kAttributes2[] = {{"x", "long"}};
+const QJT_DTDDomain kDomains[] = {
+    {"R", "Root", 0, kObjects0, 1, kAttributes0, 8, nullptr, 0},
+    {"P", "Parts", 1000, kObjects1, 3, kAttributes1, 5, nullptr, 0},
+    {"O", "Others", 2000, kObjects2, 1, kAttributes2, 1, nullptr, 0},
+};
+const QJT_DTD kDtd = {kDomains, 3};
+
+const unsigned char kRootObjects[] = {0x01};
+const unsigned char kRootPositions[] = {0x03};
+const unsigned char* const kRootEntries[] = {kRootPositions};
+const unsigned char kRootGlobal[] = {0x20};  // attribute 5 only
+
+const unsigned char kPartObjects[] = {0x05};    // Part and Note
+const unsigned char kPartPositions[] = {0x0B};  // 1000, 1001 and 5
+const unsigned char kAll[] = {0xFF};
+const unsigned char* const kPartEntries[] = {kPartPositions, kAll, nullptr};
+const unsigned char kPartGlobal[] = {0x15};  // 1000, 1002 and 1004
+
+const unsigned char kOtherObjects[] = {0x01};
+const unsigned char* const kOtherEntries[] = {kAll};
+
+const QJT_FilterData kFilterData[] = {
+    {kRootObjects, kRootEntries, kRootGlobal},
+    {kPartObjects, kPartEntries, kPartGlobal},
+    {kOtherObjects, kOtherEntries, nullptr},
+};
+
+TEST(FilterImpl, ObjectTypes) {
+  QJT_FilterImpl impl;
+  impl.SetFD(kFilterData);
+  impl.SetDTD(&kDtd);
+  struct Case {
+    short type;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {0, true},    {1, false},    {999, false},  {1000, true}, {1001, false},  {1002, true},   {1003, false},
+      {2000, true}, {2001, false}, {3000, false}, {-1, false},  {-1000, false}, {32767, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(c.allowed, impl.IsObjectAllowed(c.type));
+  }
+}
+
+TEST(FilterImpl, AttributesNeedTheGlobalAndThePerObjectSet) {
+  QJT_FilterImpl source;
+  source.SetFD(kFilterData);
+  source.SetDTD(&kDtd);
+  QJT_FilterImpl impl;
+  impl = source;
+  struct Case {
+    short type;
+    short attribute;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {1000, 1000, true},                        // both sets allow it
+      {1000, 1001, false},                       // per-object set only
+      {1000, 1002, false},                       // global set only
+      {1000, 5, true},                           // other domain: its global set and Part's own set agree
+      {1000, 1003, false},                       // neither
+      {1000, 1004, false},                       // not in Part's list, though the global set allows it
+      {0, 5, true},        {0, 1001, false},     // domain 1's global set decides against it
+      {2000, 2000, true},                        // no global set in domain 2
+      {2000, 1002, true},  {1002, 1000, false},  // Note has no per-object set
+      {1001, 1000, true},                        // whether the object type is allowed is not asked
+      {-1, 1000, false},   {3000, 1000, false}, {1000, -1, false},
+      {1000, 3000, false}, {1000, 1005, false},  // beyond domain 1's attribute table
+      {1000, 991, true},   {-1, 999, true},     {3000, 995, true},
+      {1000, 990, false},  {1000, 1991, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << "/" << c.attribute);
+    EXPECT_EQ(c.allowed, impl.IsAttributeAllowed(c.type, c.attribute));
+  }
+}
+
+// A recorder whose attribute calls return a result of their own, to show
+// that a forwarded call returns it and a dropped one returns 0.
+class Receiver : public qjt_test::Recorder {
+ public:
+  int OnSetAttributeLong(short a, std::int32_t v) override { return Recorder::OnSetAttributeLong(a, v) + 5; }
+  int OnAddObject(QJT_UID u) override { return Recorder::OnAddObject(u) + 6; }
+  int OnEndObjectUpdate() override { return Recorder::OnEndObjectUpdate() + 8; }
+};
+
+class FilterStream : public testing::Test {
+ protected:
+  Receiver receiver;
+  QJT_Filter filter{&receiver, kFilterData, &kDtd};
+};
+
+TEST_F(FilterStream, FrameAlwaysPassesWithTheReceiversResults) {
+  receiver.startResult = 7;
+  EXPECT_EQ(7, filter.OnStartTransaction(3));
+  EXPECT_EQ(0, filter.OnStartCommand(-2, 9));
+  EXPECT_EQ(0, filter.OnAddObject(QJT_UID(1001, 1)));
+  EXPECT_EQ(0, filter.OnEndObjectUpdate());
+  EXPECT_EQ(0, filter.OnEndCommand());
+  EXPECT_EQ(0, filter.OnEndTransaction(3));
+  EXPECT_EQ(
+      "StartTransaction(3)\n"
+      "StartCommand(-2,9)\n"
+      "EndCommand\n"
+      "EndTransaction(3)\n",
+      receiver.log);
+}
+
+TEST_F(FilterStream, DisallowedObjectVanishesWithAllItsCalls) {
+  EXPECT_EQ(0, filter.OnAddObject(QJT_UID(1001, 1)));
+  EXPECT_EQ(0, filter.OnSetAttributeLong(1000, 1));
+  filter.OnSetAttributeString(998, "key");
+  filter.OnDeleteAttribute(991);
+  filter.OnAddChildRelation(QJT_UID(1000, 2));
+  filter.OnDeleteRelation(QJT_UID(0, 2));
+  filter.OnAddGeometry(nullptr);
+  filter.OnDeleteGeometry();
+  EXPECT_EQ(0, filter.OnEndObjectUpdate());
+
+  filter.OnModifyObject(QJT_UID(1000, 3));
+  EXPECT_EQ(5, filter.OnSetAttributeLong(1000, 4));
+  filter.OnAddGeometry(nullptr);
+  EXPECT_EQ(8, filter.OnEndObjectUpdate());
+  EXPECT_EQ(
+      "ModifyObject(1000:3)\n"
+      "Long(1000,4)\n"
+      "Geometry(null)\n"
+      "EndObjectUpdate\n",
+      receiver.log);
+}
+
+TEST_F(FilterStream, EveryAttributeOperationFollowsTheAttributeRule) {
+  EXPECT_EQ(6, filter.OnAddObject(QJT_UID(1000, 1)));
+  // Allowed number, then one that Part's own set allows but the global does not.
+  for (short attribute : {short{1000}, short{1001}}) {
+    filter.OnSetAttributeChar(attribute, 'c');
+    filter.OnSetAttributeShort(attribute, -2);
+    filter.OnSetAttributeLong(attribute, 3);
+    filter.OnSetAttributeString(attribute, "s");
+    filter.OnSetAttributeDouble(attribute, 0.5);
+    filter.OnSetAttributePoint(attribute, QJT_Point(1, 2));
+    filter.OnSetAttributeDateTime(attribute, "t");
+    filter.OnSetAttributeBool(attribute, true);
+    filter.OnSetAttributeMeasure(attribute, QJT_Measure(4));
+    filter.OnSetAttributeDMeasure(attribute, QJT_DMeasure(1.25));
+    filter.OnSetAttributeAngle(attribute, QJT_Angle(90));
+    filter.OnSetAttributeUID(attribute, QJT_UID(1001, 9));
+    filter.OnDeleteAttribute(attribute);
+  }
+  // The message format's own keys pass whatever the filter data says.
+  filter.OnDeleteAttribute(998);
+  filter.OnSetAttributeString(991, "k");
+  filter.OnSetAttributeLong(990, 0);
+  filter.OnSetAttributeLong(5, 0);
+  filter.OnSetAttributeLong(1002, 0);
+  filter.OnSetAttributeLong(1004, 0);
+  filter.OnEndObjectUpdate();
+  EXPECT_EQ(
+      "AddObject(1000:1)\n"
+      "Char(1000,99)\n"
+      "Short(1000,-2)\n"
+      "Long(1000,3)\n"
+      "String(1000,s)\n"
+      "Double(1000,0.5)\n"
+      "Point(1000,1,2)\n"
+      "DateTime(1000,t)\n"
+      "Bool(1000,true)\n"
+      "Measure(1000,4)\n"
+      "DMeasure(1000,1.25)\n"
+      "Angle(1000,90)\n"
+      "UID(1000,1001:9)\n"
+      "DeleteAttribute(1000)\n"
+      "DeleteAttribute(998)\n"
+      "String(991,k)\n"
+      "Long(5,0)\n"
+      "EndObjectUpdate\n",
+      receiver.log);
+}
+
+TEST_F(FilterStream, AttributesFollowTheCurrentObjectType) {
+  filter.OnAddObject(QJT_UID(2000, 1));
+  filter.OnSetAttributeLong(2000, 1);
+  filter.OnSetAttributeLong(1002, 2);
+  filter.OnSetAttributeLong(1000, 3);
+  filter.OnEndObjectUpdate();
+  filter.OnAddObject(QJT_UID(0, 1));
+  filter.OnSetAttributeLong(5, 4);
+  filter.OnSetAttributeLong(1001, 5);
+  filter.OnEndObjectUpdate();
+  filter.OnAddObject(QJT_UID(1002, 1));
+  filter.OnSetAttributeLong(1000, 6);
+  filter.OnSetAttributeChar(995, 'x');
+  filter.OnEndObjectUpdate();
+  EXPECT_EQ(
+      "AddObject(2000:1)\n"
+      "Long(2000,1)\n"
+      "Long(1002,2)\n"
+      "EndObjectUpdate\n"
+      "AddObject(0:1)\n"
+      "Long(5,4)\n"
+      "EndObjectUpdate\n"
+      "AddObject(1002:1)\n"
+      "Char(995,120)\n"
+      "EndObjectUpdate\n",
+      receiver.log);
+}
+
+TEST_F(FilterStream, RelationsAreJudgedByTheirTargetsType) {
+  filter.OnAddObject(QJT_UID(1000, 1));
+  filter.OnAddChildRelation(QJT_UID(1001, 2));
+  filter.OnAddChildRelation(QJT_UID(2000, 3));
+  filter.OnAddStrongChildRelation(QJT_UID(1000, 4));
+  filter.OnAddParentRelation(QJT_UID(-1, 5));
+  filter.OnAddParentRelation(QJT_UID(0, 6));
+  filter.OnAddStrongParentRelation(QJT_UID(3000, 7));
+  filter.OnAddStrongParentRelation(QJT_UID(1002, 8));
+  filter.OnDeleteRelation(QJT_UID(1001, 9));
+  filter.OnDeleteRelation(QJT_UID(1000, 10));
+  filter.OnEndObjectUpdate();
+  // Outside an object the targets decide alone; geometry passes.
+  filter.OnAddChildRelation(QJT_UID(1000, 11));
+  filter.OnAddChildRelation(QJT_UID(1001, 12));
+  filter.OnAddGeometry(nullptr);
+  filter.OnDeleteGeometry();
+  EXPECT_EQ(
+      "AddObject(1000:1)\n"
+      "Child(2000:3)\n"
+      "StrongChild(1000:4)\n"
+      "Parent(0:6)\n"
+      "StrongParent(1002:8)\n"
+      "DeleteRelation(1000:10)\n"
+      "EndObjectUpdate\n"
+      "Child(1000:11)\n"
+      "Geometry(null)\n"
+      "DeleteGeometry\n",
+      receiver.log);
+}
+
+TEST_F(FilterStream, DeletionsStandOnTheirOwn) {
+  filter.OnAddObject(QJT_UID(1001, 1));
+  filter.OnDeleteObject(QJT_UID(1000, 2));
+  filter.OnDeleteObject(QJT_UID(1001, 3));
+  filter.OnSetAttributeLong(1000, 4);
+  filter.OnEndObjectUpdate();
+  filter.OnAddObject(QJT_UID(1000, 5));
+  filter.OnDeleteObject(QJT_UID(1001, 6));
+  filter.OnDeleteObject(QJT_UID(2000, 7));
+  filter.OnSetAttributeLong(1000, 8);  // still judged for Part
+  filter.OnEndObjectUpdate();
+  EXPECT_EQ(
+      "DeleteObject(1000:2)\n"
+      "AddObject(1000:5)\n"
+      "DeleteObject(2000:7)\n"
+      "Long(1000,8)\n"
+      "EndObjectUpdate\n",
+      receiver.log);
+}
+
+TEST_F(FilterStream, DroppedObjectWithoutEndLeavesTheNextOneClosed) {
+  filter.OnAddObject(QJT_UID(1001, 1));
+  EXPECT_EQ(6, filter.OnAddObject(QJT_UID(1000, 2)));
+  EXPECT_EQ(0, filter.OnSetAttributeLong(1000, 3));
+  filter.OnAddChildRelation(QJT_UID(1000, 4));
+  filter.OnAddGeometry(nullptr);
+  EXPECT_EQ(0, filter.OnEndObjectUpdate());
+  filter.OnModifyObject(QJT_UID(1000, 2));
+  filter.OnSetAttributeLong(1000, 5);
+  filter.OnEndObjectUpdate();
+  EXPECT_EQ(
+      "AddObject(1000:2)\n"
+      "ModifyObject(1000:2)\n"
+      "Long(1000,5)\n"
+      "EndObjectUpdate\n",
+      receiver.log);
+}
+
+TEST_F(FilterStream, AttributesOutsideObjectsPassOnlyAsRecordKeys) {
+  filter.OnSetAttributeLong(1000, 1);
+  filter.OnSetAttributeLong(998, 2);
+  filter.OnAddObject(QJT_UID(1000, 3));
+  filter.OnEndObjectUpdate();
+  filter.OnSetAttributeLong(1000, 4);
+  filter.OnDeleteAttribute(990);
+  filter.OnDeleteAttribute(991);
+  EXPECT_EQ(
+      "Long(998,2)\n"
+      "AddObject(1000:3)\n"
+      "EndObjectUpdate\n"
+      "DeleteAttribute(991)\n",
+      receiver.log);
+}
+
+TEST_F(FilterStream, CopiesCarryThePassStateAndGoOnAlone) {
+  filter.OnAddObject(QJT_UID(1001, 1));
+  QJT_Filter copy(filter);
+  copy.OnSetAttributeLong(998, 1);  // still inside the dropped object
+  copy.OnEndObjectUpdate();
+  copy.OnAddObject(QJT_UID(1000, 2));
+  copy.OnSetAttributeLong(1000, 3);
+  filter.OnSetAttributeLong(998, 4);  // the original is still inside it too
+  filter.OnEndObjectUpdate();
+  filter.OnSetAttributeLong(998, 5);
+
+  // Assignment takes over the current type as well.
+  Receiver other;
+  QJT_Filter assigned(&other, kFilterData, &kDtd);
+  assigned = copy;
+  assigned.OnSetAttributeLong(1000, 6);
+  assigned.OnEndObjectUpdate();
+  EXPECT_EQ(
+      "AddObject(1000:2)\n"
+      "Long(1000,3)\n"
+      "Long(998,5)\n"
+      "Long(1000,6)\n"
+      "EndObjectUpdate\n",
+      receiver.log);
+  EXPECT_EQ("", other.log);
+}
+
+}  // namespace
