@@ -31,11 +31,11 @@ class Generator {
  public:
   explicit Generator(QJT_OutputInterface& out) : out_(out) {}
 
-  void Run() {
+  void Run(int steps) {
     out_.StartTransaction();
-    for (int c = 0; c < kCommands; ++c) {
+    for (int c = 0; c < kCommands && steps > 0; ++c) {
       out_.StartCommand(1, static_cast<unsigned short>(c % 65536));
-      for (int s = 0; s < kStepsPerCommand; ++s) Step();
+      for (int s = 0; s < kStepsPerCommand && steps > 0; ++s, --steps) Step();
       out_.EndCommand();
     }
     out_.EndTransaction();
@@ -196,7 +196,7 @@ enum Tag : std::uint64_t {
 
 }  // namespace
 
-void ProduceCorpus(QJT_OutputInterface& out) { Generator(out).Run(); }
+void ProduceCorpus(QJT_OutputInterface& out, int steps) { Generator(out).Run(steps); }
 
 const QJT_DTD& CorpusDictionary() { return kDictionary; }
 const QJT_FilterData* AllowAllFilterData() { return kFilterData; }

@@ -34,10 +34,11 @@ class SplitMix64 {
   std::uint64_t state_;
 };
 
-// Drives "out" through the whole corpus, from StartTransaction to
-// EndTransaction; the caller begins and ends the encoder around it. Lends
-// each geometry for its call and destroys it afterwards.
-void ProduceCorpus(QJT_OutputInterface& out);
+// Drives "out" through the corpus, from StartTransaction to EndTransaction;
+// the caller begins and ends the encoder around it. With "steps" below
+// kSteps, only the corpus's first "steps" steps, with their command and the
+// transaction closed after them. Lends each geometry for its call only.
+void ProduceCorpus(QJT_OutputInterface& out, int steps = kSteps);
 
 // Domain 0 empty; domain 1 with object types 1000..1019, each listing the
 // attributes 1001..1009, typed as ProduceCorpus sets them.
