@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "codec/parser.h"
+#include "codec/scramble.h"
 #include "dictionary/kind_table.h"
 
 cQJT_BufferDecoder::cQJT_BufferDecoder(unsigned short clientProduct, const QJT_DTD& dtd)
@@ -19,7 +21,6 @@ int cQJT_BufferDecoder::Decode(char* message, QJT_InputInterface* receiver) {
   if (message == nullptr || receiver == nullptr) return 1;
   const std::size_t n = std::strlen(message);
   if (n < 3) return 1;  // too short to be a message: left as it is
-  // The unscrambler is still being written; until it lands every message
-  // is refused.
-  return 1;
+  qjt::UnscrambleMessage(message, n, table);
+  return qjt::ParseMessage(message, receiver, clientProduct, kinds->Get()) == qjt::kParseOk ? 0 : 1;
 }

@@ -1,0 +1,186 @@
+// The decoder front object: argument checks, unscrambling in place, the
+// attribute kinds of its own dictionary and its scramble table.
+#include "qjt/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "codec/scramble.h"
+#include "recorder.h"
+
+namespace {
+
+// Domain 1 of a dictionary: attributes 1000.. with the given type names.
+struct Dictionary {
+  explicit Dictionary(std::vector<const char*> types) : types_(std::move(types)) {
+    for (const char* type : types_) attributes_.push_back({"attribute", type});
+    domains_[0] = {"", "zero", 0, nullptr, 0, nullptr, 0, nullptr, 0};
+    domains_[1] = {"Dm",
+                   "one",
+                   1000,
+                   nullptr,
+                   0,
+                   attributes_.data(),
+                   static_cast<std::int32_t>(attributes_.size()),
+                   &enumerator_,
+                   1};
+    dtd = {domains_, 2};
+  }
+  Dictionary(const Dictionary&) = delete;
+  Dictionary& operator=(const Dictionary&) = delete;
+
+  QJT_DTD dtd{};
+
+ private:
+  std::vector<const char*> types_;
+  std::vector<QJT_DTDAttribute> attributes_;
+  QJT_DTDEnumerator enumerator_{"DmE_Colour", nullptr, 0, 0};
+  QJT_DTDDomain domains_[2]{};
+};
+
+// Short 1001, string 1002, point 1004, bool 1005 and the example message.
+const std::vector<const char*> kExampleTypes = {"", "short", "string", "", "QJT_Point", "bool"};
+
+constexpr char kExample[] = "C{e+{H}I{fA{E,Es}C{fO{fW,ABOI}fS{L}fU{a\\}b}fY{DI,GR}fa{1}fK{fW,AR}}}G{fW,AE}}";
+
+constexpr char kExampleCalls[] =
+    "StartTransaction(7)\nStartCommand(2,300)\nAddObject(1003:5000)\nShort(1001,-5)\nString(1002,a}b)\n"
+    "Point(1004,100,-200)\nBool(1005,true)\nChild(1003:17)\nEndObjectUpdate\nEndCommand\n"
+    "DeleteObject(1003:4)\nEndTransaction(7)\n";
+
+std::string Scrambled(const std::string& plain, const QJT_ScrambleTable& table = QJT_DefaultScrambleTable(),
+                      std::uint32_t seed = 12345) {
+  std::string text = plain;
+  qjt::ScrambleMessage(text.data(), text.size(), seed, table);
+  return text;
+}
+
+int Decode(cQJT_BufferDecoder& decoder, std::string& text, qjt_test::Recorder& recorder) {
+  return decoder.Decode(text.data(), &recorder);
+}
+
+TEST(DecoderTest, RefusesItsArgumentsWithoutTouchingAnything) {
+  Dictionary dictionary(kExampleTypes);
+  cQJT_BufferDecoder decoder(0, dictionary.dtd);
+  qjt_test::Recorder recorder;
+  char text[] = "C{e+{}}";
+  EXPECT_EQ(1, decoder.Decode(nullptr, &recorder));
+  EXPECT_EQ(1, decoder.Decode(text, nullptr));
+  EXPECT_STREQ("C{e+{}}", text);
+  for (const char* shortText : {"", "C", "C{"}) {
+    SCOPED_TRACE(shortText);
+    std::string copy = shortText;
+    EXPECT_EQ(1, Decode(decoder, copy, recorder));
+    EXPECT_EQ(shortText, copy);
+  }
+  EXPECT_EQ("", recorder.log);
+}
+
+TEST(DecoderTest, UnscramblesInPlaceAndDelivers) {
+  Dictionary dictionary(kExampleTypes);
+  cQJT_BufferDecoder decoder(55, dictionary.dtd);  // 55 never reaches the receiver
+  qjt_test::Recorder recorder;
+  std::string text = Scrambled(kExample);
+  ASSERT_NE(kExample, text);
+  EXPECT_EQ(0, Decode(decoder, text, recorder));
+  EXPECT_EQ(kExampleCalls, recorder.log);
+  EXPECT_EQ(kExample, text);
+
+  // The plain text decoded again is scrambled, not delivered again.
+  recorder.log.clear();
+  Decode(decoder, text, recorder);
+  EXPECT_NE(kExample, text);
+  EXPECT_EQ(std::strlen(kExample), text.size());
+  EXPECT_EQ(std::string::npos, recorder.log.find("Short(1001,-5)"));
+}
+
+TEST(DecoderTest, RefusedTransactionFails) {
+  Dictionary dictionary(kExampleTypes);
+  cQJT_BufferDecoder decoder(0, dictionary.dtd);
+  qjt_test::Recorder recorder;
+  recorder.startResult = 1;
+  for (const char* plain : {"C{e+{}}", "C{e+{}", kExample}) {
+    SCOPED_TRACE(plain);
+    recorder.log.clear();
+    std::string text = Scrambled(plain);
+    EXPECT_EQ(1, Decode(decoder, text, recorder));
+    EXPECT_EQ(0u, recorder.log.find("StartTransaction("));
+    EXPECT_EQ(recorder.log.find('\n') + 1, recorder.log.size()) << recorder.log;
+  }
+}
+
+// Each decoder reads values in the kinds of its own dictionary, whichever
+// decodes first; copies and assignment carry the dictionary's kinds along.
+TEST(DecoderTest, EachDecoderUsesItsOwnDictionary) {
+  Dictionary shorts({"", "short", "nothing", "", "", "", "LONG"});
+  Dictionary texts({"", "", "STRING", "", "", "", "dme_colour"});
+  cQJT_BufferDecoder first(0, shorts.dtd);
+  cQJT_BufferDecoder second(0, texts.dtd);
+  const std::string plain = "C{e+{}C{fO{fW,AB}fS{L}fU{abc}fc{E}}}";
+  const auto decoded = [&](cQJT_BufferDecoder& decoder) {
+    qjt_test::Recorder recorder;
+    std::string text = Scrambled(plain);
+    EXPECT_EQ(0, Decode(decoder, text, recorder));
+    return recorder.log;
+  };
+  const std::string shortCalls =
+      "StartTransaction(0)\nAddObject(1003:1)\nShort(1001,-5)\nLong(1006,2)\nEndObjectUpdate\nEndTransaction("
+      "0)\n";
+  const std::string textCalls =
+      "StartTransaction(0)\nAddObject(1003:1)\nString(1002,abc)\nShort(1006,2)"
+      "\nEndObjectUpdate\nEndTransaction(0)\n";
+  EXPECT_EQ(shortCalls, decoded(first));
+  EXPECT_EQ(textCalls, decoded(second));
+  EXPECT_EQ(shortCalls, decoded(first));
+
+  cQJT_BufferDecoder copy(second);
+  EXPECT_EQ(textCalls, decoded(copy));
+  copy = first;
+  EXPECT_EQ(shortCalls, decoded(copy));
+}
+
+TEST(DecoderTest, ScrambleTableOfItsOwn) {
+  QJT_ScrambleTable table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint16_t>(i * 37 + 11);
+  Dictionary dictionary(kExampleTypes);
+  cQJT_BufferDecoder own(0, dictionary.dtd, table);
+  cQJT_BufferDecoder standard(0, dictionary.dtd);
+
+  qjt_test::Recorder recorder;
+  std::string text = Scrambled(kExample, table);
+  EXPECT_EQ(0, Decode(own, text, recorder));
+  EXPECT_EQ(kExampleCalls, recorder.log);
+
+  text = Scrambled(kExample, table);
+  recorder.log.clear();
+  Decode(standard, text, recorder);
+  EXPECT_NE(kExample, text);
+  EXPECT_NE(kExampleCalls, recorder.log);
+}
+
+// The first Decode resolves the kinds; several threads may do it at once.
+TEST(DecoderTest, ThreadsDecodeAtOnce) {
+  Dictionary dictionary(kExampleTypes);
+  cQJT_BufferDecoder decoder(0, dictionary.dtd);
+  std::vector<std::string> logs(4);
+  std::vector<std::thread> threads;
+  for (std::string& log : logs) {
+    threads.emplace_back([&decoder, &log] {
+      cQJT_BufferDecoder copy(decoder);
+      for (int i = 0; i < 50; ++i) {
+        qjt_test::Recorder recorder;
+        std::string text = Scrambled(kExample);
+        copy.Decode(text.data(), &recorder);
+        log = recorder.log;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& log : logs) EXPECT_EQ(kExampleCalls, log);
+}
+
+}  // namespace
