@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,19 @@ TEST_F(ParserTest, TextsEndingInsideAValue) {
     EXPECT_EQ(c.error, Parse(c.text));
     EXPECT_EQ(c.calls, recorder_.log);
   }
+}
+
+// The geometry lent to the receiver is destroyed also when the receiver
+// throws (the leak checker of the sanitizer build sees a leak otherwise).
+TEST_F(ParserTest, GeometryIsFreedWhenTheReceiverThrows) {
+  struct Throwing : qjt_test::Recorder {
+    int OnAddGeometry(QJT_Geometry*) override { throw std::runtime_error("refused"); }
+  } throwing;
+  std::vector<char> text;
+  const std::string message = InObject("fM{E,,!,`C,!E,@G,,,,}");
+  text.assign(message.begin(), message.end());
+  text.push_back('\0');
+  EXPECT_THROW(qjt::ParseMessage(text.data(), &throwing, 0, *kinds_), std::runtime_error);
 }
 
 // Checks that every group opened in "log" is closed again, innermost first.

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the decoder's fuzz target with clang++ and runs it for a bounded
+# time (first argument, in seconds; default 60) on the committed seed corpus.
+# Exits non-zero on any crash, leak, sanitizer report or timeout.
+# Usage: fuzz/run.sh [seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS_TO_RUN=${1:-60}
+BUILD=${QJT_FUZZ_BUILD_DIR:-build-fuzz}
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+cmake -S . -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQJT_BUILD_FUZZ=ON -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=OFF -DQJT_WERROR=ON >/dev/null
+cmake --build "$BUILD" -j "$JOBS" --target qjt_fuzz_decode
+
+# New inputs go to a scratch directory; the committed seeds stay as they are.
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/corpus" "$WORK/artifacts"
+set +e
+"$BUILD/fuzz/qjt_fuzz_decode" "$WORK/corpus" fuzz/corpus \
+  -dict=fuzz/decode.dict -max_total_time="$SECONDS_TO_RUN" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$WORK/artifacts/"
+status=$?
+set -e
+if [ -n "$(ls -A "$WORK/artifacts")" ]; then
+  echo "fuzz: findings kept in fuzz-findings/" >&2
+  mkdir -p fuzz-findings && cp "$WORK/artifacts"/* fuzz-findings/
+  exit 1
+fi
+exit $status
