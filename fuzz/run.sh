@@ -24,8 +24,8 @@ set +e
 status=$?
 set -e
 if [ -n "$(ls -A "$WORK/artifacts")" ]; then
-  echo "fuzz: findings kept in fuzz-findings/" >&2
-  mkdir -p fuzz-findings && cp "$WORK/artifacts"/* fuzz-findings/
+  mkdir -p "$BUILD/findings" && cp "$WORK/artifacts"/* "$BUILD/findings/"
+  echo "fuzz: findings kept in $BUILD/findings/" >&2
   exit 1
 fi
 exit $status
