@@ -28,6 +28,9 @@
 // first vertex of a polyline, so empty polylines leave no trace.
 #include "codec/buffer_output.h"
 
+#include <cassert>
+#include <cstdint>
+
 #include "codec/float_format.h"
 #include "qjt/geometry.h"
 
@@ -92,6 +95,8 @@ int QJT_BufferOutput::EndTransaction() {
   // first NUL (records written after an earlier EndTransaction) is not part
   // of the text.
   const std::size_t n = Measure();
+  assert(n <= static_cast<std::size_t>(INT32_MAX));
+  ClearText();  // so that GetBuffer allocates without copying the old text
   CopyTo(text.GetBuffer(static_cast<std::int32_t>(n)));
   return 0;
 }

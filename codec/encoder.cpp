@@ -1,0 +1,71 @@
+#include "qjt/encoder.h"
+
+#include <ctime>
+#include <memory>
+
+#include "codec/buffer_output.h"
+#include "codec/scramble.h"
+#include "qjt/debug.h"
+
+cQJT_BufferEncoder::cQJT_BufferEncoder() : cQJT_BufferEncoder(QJT_DefaultScrambleTable()) {}
+
+cQJT_BufferEncoder::cQJT_BufferEncoder(const QJT_ScrambleTable& table)
+    : output(nullptr), bufferOutput(nullptr), table(table) {}
+
+cQJT_BufferEncoder::~cQJT_BufferEncoder() {
+  // Deletes a dump (closing its trace file); the writer comes back untouched.
+  if (output != nullptr) QJT_Debug::RemoveDump(output);
+  delete bufferOutput;
+}
+
+namespace {
+
+// The writer is created once and never replaced. std::bad_alloc leaves the
+// encoder as it was.
+QJT_BufferOutput* EnsureWriter(QJT_BufferOutput*& writer, QJT_OutputInterface*& output) {
+  if (writer == nullptr) {
+    writer = new QJT_BufferOutput;
+    output = writer;
+  }
+  return writer;
+}
+
+}  // namespace
+
+int cQJT_BufferEncoder::SetDump(const char* path) {
+  EnsureWriter(bufferOutput, output);
+  if (path == nullptr) return 0;
+  output = QJT_Debug::RemoveDump(output);
+  QJT_OutputInterface* const dump = QJT_Debug::AddDump(bufferOutput, path);
+  if (dump == nullptr) {
+    output = bufferOutput;
+    return 1;
+  }
+  output = dump;
+  return 0;
+}
+
+int cQJT_BufferEncoder::EncodeBegin(unsigned short clientProduct, QJT_OutputInterface*& out) {
+  EnsureWriter(bufferOutput, output);
+  bufferOutput->SetClientProduct(clientProduct);
+  bufferOutput->ClearText();
+  out = output;
+  return 0;
+}
+
+int cQJT_BufferEncoder::EncodeEnd(QJT_String& message) {
+  if (bufferOutput == nullptr) return 1;
+  message = bufferOutput->Text();
+  const std::int32_t n = message.GetLength();
+  if (n >= 3) {
+    // Keys from the calendar second: the same text in the same second gives
+    // the same message.
+    const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
+    qjt::ScrambleMessage(message.GetBuffer(n), static_cast<std::size_t>(n), seed, table);
+  }
+  return 0;
+}
+
+QJT_OutputInterface* cQJT_BufferEncoder::GetOutput() const { return output; }
+
+void cQJT_BufferEncoder::SetScrambleTable(const QJT_ScrambleTable& newTable) { table = newTable; }

@@ -1,0 +1,134 @@
+#include "codec/base64.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using qjt::cBase64;
+
+template <typename Put, typename Value>
+std::string Spell(Put put, Value v) {
+  char buffer[16];
+  return std::string(buffer, put(buffer, v));
+}
+
+template <typename Get>
+auto Read(Get get, const std::string& text, std::size_t* consumed) {
+  const char* p = text.c_str();
+  const auto value = get(p);
+  *consumed = static_cast<std::size_t>(p - text.c_str());
+  return value;
+}
+
+TEST(Base64, ShortAndLongForms) {
+  struct Row {
+    std::int32_t value;
+    const char* text;
+  };
+  const Row rows[] = {{0, ""},    {1, "C"},    {-1, "D"},   {2, "E"},     {-2, "F"},      {31, "+"},
+                      {32, "BA"}, {991, "e+"}, {999, "fO"}, {-999, "fP"}, {32767, "P/+"}, {-32767, "P//"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    const auto s = static_cast<short>(row.value);
+    EXPECT_EQ(Spell(cBase64::PutShort, s), row.text);
+    EXPECT_EQ(Spell(cBase64::PutLong, row.value), row.text);  // the same digits in both forms
+    std::size_t used = 0;
+    EXPECT_EQ(Read(cBase64::GetShort, std::string(row.text) + "}", &used), s);
+    EXPECT_EQ(used, std::strlen(row.text));
+    EXPECT_EQ(Read(cBase64::GetLong, row.text, &used), row.value);
+  }
+  // The smallest value of each width is the odd number 1.
+  EXPECT_EQ(Spell(cBase64::PutShort, static_cast<short>(-32768)), "B");
+  EXPECT_EQ(Spell(cBase64::PutLong, INT32_MIN), "B");
+  EXPECT_EQ(Spell(cBase64::PutLong, -32768), "QAB");
+  EXPECT_EQ(Spell(cBase64::PutLong, INT32_MAX), "D////+");
+  std::size_t used = 0;
+  EXPECT_EQ(Read(cBase64::GetShort, "B", &used), -32768);
+  EXPECT_EQ(Read(cBase64::GetLong, "B", &used), INT32_MIN);
+  EXPECT_EQ(Read(cBase64::GetLong, "QAB", &used), -32768);
+  EXPECT_EQ(Read(cBase64::GetLong, "D////+", &used), INT32_MAX);
+}
+
+TEST(Base64, UnsignedShortAndCharForms) {
+  EXPECT_EQ(Spell(cBase64::PutUShort, static_cast<unsigned short>(0)), "");
+  EXPECT_EQ(Spell(cBase64::PutUShort, static_cast<unsigned short>(64)), "BA");
+  EXPECT_EQ(Spell(cBase64::PutUShort, static_cast<unsigned short>(65535)), "P//");
+  EXPECT_EQ(Spell(cBase64::PutChar, static_cast<char>(0)), "");
+  EXPECT_EQ(Spell(cBase64::PutChar, static_cast<char>(-128)), "B");
+  EXPECT_EQ(Spell(cBase64::PutChar, static_cast<char>(127)), "D+");
+  EXPECT_EQ(Spell(cBase64::PutChar, static_cast<char>(-1)), "D");
+  std::size_t used = 0;
+  EXPECT_EQ(Read(cBase64::GetUShort, "P//", &used), 65535);
+  EXPECT_EQ(Read(cBase64::GetUShort, "BAAA", &used), 0);  // the top digit is shifted out
+  EXPECT_EQ(used, 4u);
+  EXPECT_EQ(Read(cBase64::GetChar, "D+", &used), 127);
+  EXPECT_EQ(Read(cBase64::GetChar, "B", &used), -128);
+}
+
+TEST(Base64, IdForm) {
+  struct Row {
+    std::uint64_t value;
+    const char* text;
+  };
+  const Row rows[] = {{0, "A"},
+                      {1, "AB"},
+                      {64, "ABA"},
+                      {std::uint64_t{1} << 60, "B"},
+                      {(std::uint64_t{1} << 60) + 5, "BF"},
+                      {UINT64_MAX, "P//////////"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(Spell(cBase64::PutId, row.value), row.text);
+    std::size_t used = 0;
+    EXPECT_EQ(Read(cBase64::GetId, std::string(row.text) + ",", &used), row.value);
+    EXPECT_EQ(used, std::strlen(row.text));
+  }
+  std::size_t used = 0;
+  EXPECT_EQ(Read(cBase64::GetId, ",", &used), 0u);  // an empty field
+  EXPECT_EQ(used, 0u);
+  // A first digit above 15 and surplus digits wrap around.
+  EXPECT_EQ(Read(cBase64::GetId, "R", &used), std::uint64_t{1} << 60);
+  EXPECT_EQ(Read(cBase64::GetId, "ABAAAAAAAAAAA", &used), 0u);
+}
+
+TEST(Base64, ReadersStopAtTheFirstNonDigit) {
+  for (char stop : {'\0', '{', '}', ',', '\\', '!', '@', '~', '`', '.', '-', static_cast<char>(0x80),
+                    static_cast<char>(0xFF)}) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(stop)));
+    EXPECT_EQ(cBase64::Digit(stop), cBase64::kNotDigit);
+    const std::string text = std::string("E") + stop + "C";
+    std::size_t used = 0;
+    EXPECT_EQ(Read(cBase64::GetLong, text, &used), 2);
+    EXPECT_EQ(used, 1u);
+    EXPECT_EQ(Read(cBase64::GetShort, text.substr(1), &used), 0);
+    EXPECT_EQ(used, 0u);
+  }
+}
+
+TEST(Base64, EveryShortAndCharRoundTrips) {
+  for (int v = -32768; v <= 32767; ++v) {
+    char buffer[8];
+    char* const end = cBase64::PutShort(buffer, static_cast<short>(v));
+    *end = '}';
+    const char* p = buffer;
+    ASSERT_EQ(cBase64::GetShort(p), v);
+    ASSERT_EQ(p, end);
+    // In the long form the same digits read back the same value.
+    p = buffer;
+    if (v != -32768) {
+      ASSERT_EQ(cBase64::GetLong(p), v);
+    }
+  }
+  for (int v = -128; v <= 127; ++v) {
+    char buffer[4];
+    *cBase64::PutChar(buffer, static_cast<char>(v)) = '\0';
+    const char* p = buffer;
+    ASSERT_EQ(cBase64::GetChar(p), static_cast<char>(v));
+  }
+}
+
+}  // namespace
