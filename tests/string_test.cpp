@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -11,6 +12,16 @@
 namespace {
 
 std::string Text(const QJT_String& s) { return static_cast<const char*>(s); }
+
+// Reaches FormatV with a gathered list (and lets the test pass an empty
+// format, which the checked Format would warn about).
+std::int32_t CallFormatV(QJT_String& s, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const std::int32_t length = s.FormatV(format, arguments);
+  va_end(arguments);
+  return length;
+}
 
 TEST(String, EmptyWithoutBuffer) {
   QJT_String fromDefault;
@@ -245,9 +256,14 @@ TEST(String, Format) {
   EXPECT_EQ(Text(s), "abcd-efg-hi-x");
 
   QJT_String empty;
-  EXPECT_EQ(empty.Format("%s", ""), 0);
+  EXPECT_EQ(CallFormatV(empty, ""), 0);
   EXPECT_NE(empty.GetBuffer(0), nullptr);
   EXPECT_TRUE(empty.Cmp(""));
+
+  // Every retry formats the same arguments again.
+  QJT_String retried;
+  EXPECT_EQ(CallFormatV(retried, "%s|%d|%s", long_text.c_str(), 42, "end"), 1008);
+  EXPECT_EQ(Text(retried), long_text + "|42|end");
 
   // An existing longer text keeps its buffer and is overwritten.
   QJT_String longer("a rather long text");
