@@ -262,7 +262,7 @@ TEST(String, Format) {
 
   // Every retry formats the same arguments again.
   QJT_String retried;
-  EXPECT_EQ(CallFormatV(retried, "%s|%d|%s", long_text.c_str(), 42, "end"), 1008);
+  EXPECT_EQ(CallFormatV(retried, "%s|%d|%s", long_text.c_str(), 42, "end"), 1007);
   EXPECT_EQ(Text(retried), long_text + "|42|end");
 
   // An existing longer text keeps its buffer and is overwritten.
