@@ -71,12 +71,13 @@ class QJT_DumpWriter {
   };
 
   void Indent();
-  // Indents, then prints one line.
+  // Indents, then prints (the start of) a line.
   void Line(const char* format, ...)
 #if defined(__GNUC__)
       __attribute__((format(printf, 2, 3)))
 #endif
       ;
+  // Raise and lower the level; they wrap rather than overflow.
   void Open();
   void Close();
   void Relation(const char* name, QJT_UID other);
