@@ -1,0 +1,120 @@
+#include "codec/msg_out.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qjt::BlockPool;
+using qjt::MsgBlock;
+
+class Buffer : public qjt::cTMsgOut<qjt::cBase64> {
+ public:
+  void Write(const std::string& s) { Append(s.data(), s.size()); }
+  std::string Out() {
+    std::string s(Measure(), '\0');
+    CopyTo(&s[0]);
+    return s;
+  }
+  std::size_t Room() const { return static_cast<std::size_t>(end - cur); }
+  const MsgBlock* First() const { return first; }
+  int Blocks() const {
+    int count = 0;
+    for (const MsgBlock* b = first; b != nullptr; b = b == last ? nullptr : b->next) ++count;
+    return count;
+  }
+};
+
+TEST(MsgOut, PutTextEscapesBraceAndBackslash) {
+  const struct {
+    const char* text;
+    const char* written;
+  } rows[] = {{"", ""},         {"a}b\\c", "a\\}b\\\\c"}, {"{,{,", "{,{,"},
+              {"}}", "\\}\\}"}, {"\\", "\\\\"},           {"plain text", "plain text"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    Buffer buffer;
+    buffer.PutText(row.text);
+    EXPECT_EQ(buffer.Out(), row.written);
+  }
+}
+
+TEST(MsgOut, ManyBlocksComeOutWholeAndInOrder) {
+  Buffer buffer;
+  std::string expected;
+  // Fill up to one byte short of the block's end, so that the escape pair
+  // has to move to a new block while the plain run before it is split.
+  const std::string filler(MsgBlock::kText - 1, 'x');
+  buffer.Write(filler);
+  expected += filler;
+  ASSERT_EQ(buffer.Room(), 1u);
+  buffer.PutText("}y");
+  expected += "\\}y";
+  // Long texts with escapes, across several more blocks.
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "ab}c\\d{e,";
+  buffer.PutText(text.c_str());
+  for (char c : text) {
+    if (c == '}' || c == '\\') expected += '\\';
+    expected += c;
+  }
+  EXPECT_GE(buffer.Blocks(), 5);
+  EXPECT_EQ(buffer.Out(), expected);
+}
+
+TEST(MsgOut, ReserveStartsABlockOnlyWhenNeeded) {
+  Buffer buffer;
+  buffer.Write(std::string(MsgBlock::kText - 10, 'a'));
+  buffer.Reserve(10);
+  EXPECT_EQ(buffer.Blocks(), 1);
+  buffer.Reserve(11);
+  EXPECT_EQ(buffer.Blocks(), 2);
+  EXPECT_EQ(buffer.Room(), MsgBlock::kText);
+  buffer.Write("b");
+  EXPECT_EQ(buffer.Out(), std::string(MsgBlock::kText - 10, 'a') + "b");
+}
+
+TEST(MsgOut, ReleaseAndResetStartAfresh) {
+  Buffer buffer;
+  buffer.Write(std::string(3 * MsgBlock::kText, 'a'));
+  buffer.Release();
+  EXPECT_EQ(buffer.Blocks(), 0);
+  EXPECT_EQ(buffer.Out(), "");
+  buffer.Reset();
+  buffer.Write("new");
+  EXPECT_EQ(buffer.Out(), "new");
+  EXPECT_EQ(buffer.Blocks(), 1);
+  // Reset on a buffer that still holds blocks gives them back first.
+  buffer.Write(std::string(2 * MsgBlock::kText, 'b'));
+  buffer.Reset();
+  EXPECT_EQ(buffer.Blocks(), 1);
+  EXPECT_EQ(buffer.Out(), "");
+}
+
+TEST(MsgOut, PoolReusesTheMostRecentlyReturnedBlock) {
+  const MsgBlock* returned;
+  {
+    Buffer buffer;
+    returned = buffer.First();
+  }
+  const std::size_t free = BlockPool::Instance().FreeCount();
+  EXPECT_GE(free, 1u);
+  Buffer again;
+  EXPECT_EQ(again.First(), returned);
+  EXPECT_EQ(BlockPool::Instance().FreeCount(), free - 1);
+}
+
+TEST(MsgOut, PoolKeepsABoundedNumberOfFreeBlocks) {
+  {
+    Buffer big;
+    big.Write(std::string((BlockPool::kMaxFreeBlocks + 20) * MsgBlock::kText, 'z'));
+  }
+  EXPECT_EQ(BlockPool::Instance().FreeCount(), BlockPool::kMaxFreeBlocks);
+  Buffer next;
+  EXPECT_EQ(BlockPool::Instance().FreeCount(), BlockPool::kMaxFreeBlocks - 1);
+}
+
+}  // namespace
