@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "recorder.h"
+#include "stream_balance.h"
 
 namespace {
 
 using qjt::KindTable;
+using qjt_test::Balanced;
 
 // The plain text of the writer's example: a command with one added object
 // (short 1001, string 1002, point 1004, bool 1005, a child relation) and a
@@ -260,38 +262,6 @@ TEST_F(ParserTest, GeometryIsFreedWhenTheReceiverThrows) {
   text.assign(message.begin(), message.end());
   text.push_back('\0');
   EXPECT_THROW(qjt::ParseMessage(text.data(), &throwing, 0, *kinds_), std::runtime_error);
-}
-
-// Checks that every group opened in "log" is closed again, innermost first.
-// An object whose header never arrived may still be closed.
-testing::AssertionResult Balanced(const std::string& log) {
-  std::string open;  // T transaction, C command, O object
-  std::size_t from = 0;
-  while (from < log.size()) {
-    const std::size_t to = log.find('\n', from);
-    const std::string line = log.substr(from, to - from);
-    from = to + 1;
-    const auto close = [&](char group) {
-      if (open.empty() || open.back() != group) return false;
-      open.pop_back();
-      return true;
-    };
-    if (line.rfind("StartTransaction", 0) == 0) {
-      open += 'T';
-    } else if (line.rfind("StartCommand", 0) == 0) {
-      open += 'C';
-    } else if (line.rfind("AddObject", 0) == 0 || line.rfind("ModifyObject", 0) == 0) {
-      open += 'O';
-    } else if (line == "EndObjectUpdate") {
-      if (!open.empty() && open.back() == 'O') open.pop_back();
-    } else if (line.rfind("EndCommand", 0) == 0) {
-      if (!close('C')) return testing::AssertionFailure() << "unmatched " << line;
-    } else if (line.rfind("EndTransaction", 0) == 0) {
-      if (!close('T')) return testing::AssertionFailure() << "unmatched " << line;
-    }
-  }
-  if (!open.empty()) return testing::AssertionFailure() << "left open: " << open;
-  return testing::AssertionSuccess();
 }
 
 TEST_F(ParserTest, EveryPrefixFaultsAndClosesWhatItOpened) {
