@@ -7,6 +7,10 @@
 // repetitions of at least 0.1 s each); any --benchmark_* flag overrides them.
 #include <benchmark/benchmark.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -93,14 +97,17 @@ bool Usable(benchmark::State& state) {
 
 void SetThroughput(benchmark::State& state, std::size_t bytesPerIteration) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytesPerIteration));
-  state.counters["steps_per_second"] =
-      benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate);
+  // Every thread of a threaded run sets the counter, and the threads' values
+  // are summed: kAvgThreads takes their mean.
+  state.counters["steps_per_second"] = benchmark::Counter(
+      kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kAvgThreads);
 }
 
 void SetAllocations(benchmark::State& state, std::uint64_t allocations) {
   if (state.iterations() > 0) {
     state.counters["allocs_per_msg"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()),
+                           benchmark::Counter::kAvgThreads);
   }
 }
 
@@ -220,13 +227,29 @@ void BM_Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.size));
 }
 
+// Reads every byte once; with SSE2, 16 bytes per step summed by psadbw.
+std::uint64_t SumBytes(const unsigned char* bytes, std::size_t n) {
+  std::uint64_t sum = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  __m128i sums = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(block, _mm_setzero_si128()));
+  }
+  sum = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+        static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+#endif
+  for (; i < n; ++i) sum += bytes[i];
+  return sum;
+}
+
 void BM_ByteSum(benchmark::State& state) {
   if (!Usable(state)) return;
   const CorpusMessage& corpus = Corpus();
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(corpus.plain.data());
   for (auto _ : state) {
-    std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < corpus.size; ++i) sum += bytes[i];
+    std::uint64_t sum = SumBytes(bytes, corpus.size);
     benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.size));

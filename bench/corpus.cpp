@@ -1,7 +1,5 @@
 #include "bench/corpus.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "qjt/geometry.h"
@@ -367,9 +365,7 @@ int DirectFeed::SetAttributeLong(short attribute, std::int32_t value) {
   return consumer_->OnSetAttributeLong(attribute, value);
 }
 int DirectFeed::SetAttributeDouble(short attribute, double value) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%.16g", value);
-  return consumer_->OnSetAttributeDouble(attribute, std::strtod(digits, nullptr));
+  return consumer_->OnSetAttributeDouble(attribute, value);
 }
 int DirectFeed::SetAttributeString(short attribute, const char* value) {
   return consumer_->OnSetAttributeString(attribute, value);
@@ -384,9 +380,7 @@ int DirectFeed::SetAttributeMeasure(short attribute, QJT_Measure value) {
   return consumer_->OnSetAttributeMeasure(attribute, value);
 }
 int DirectFeed::SetAttributeDMeasure(short attribute, QJT_DMeasure value) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%.16g", value.value);
-  return consumer_->OnSetAttributeDMeasure(attribute, QJT_DMeasure(std::strtod(digits, nullptr)));
+  return consumer_->OnSetAttributeDMeasure(attribute, value);
 }
 int DirectFeed::SetAttributeAngle(short attribute, QJT_Angle value) {
   return consumer_->OnSetAttributeAngle(attribute, value);

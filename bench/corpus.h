@@ -99,9 +99,8 @@ class ChecksumConsumer : public QJT_InputInterface {
   std::uint64_t geometries_ = 0;
 };
 
-// Hands every producer call straight to a consumer, as a decoder would
-// deliver it from the message: doubles are rounded to the 16 significant
-// digits the message carries. The consumer must outlive the feed.
+// Hands every producer call straight to the matching call of a consumer, as
+// a decoder delivers it from the message. The consumer must outlive the feed.
 class DirectFeed : public QJT_OutputInterface {
  public:
   DirectFeed(QJT_InputInterface* consumer, unsigned short clientProduct)
