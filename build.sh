@@ -28,25 +28,38 @@ configure() {  # configure DIR [cmake options...]
   cmake -S . -B "$dir" -DQJT_WERROR=ON "$@" >/dev/null
 }
 
+# The locale tests need a locale whose decimal separator is a comma; build one
+# into the tree so that they run on every machine instead of skipping.
+comma_locale() {
+  local dir="$PWD/build-locales"
+  if [ ! -d "$dir/de_DE.UTF-8" ] && command -v localedef >/dev/null; then
+    mkdir -p "$dir"
+    localedef -i de_DE -f UTF-8 "$dir/de_DE.UTF-8" >/dev/null 2>&1 || true
+  fi
+  export LOCPATH="$dir"
+}
+
 base_packages=(cmake make g++ libgtest-dev)
 
 case "${1:-}" in
   demo)
     need "${base_packages[@]}"
-    configure build -DQJT_BUILD_TESTS=OFF
+    configure build -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=ON
     cmake --build build -j "$JOBS" --target qjt_example
     ./build/examples/qjt_example
     ;;
   test)
     need "${base_packages[@]}"
-    configure build
+    configure build -DQJT_BUILD_TESTS=ON -DQJT_BUILD_EXAMPLES=ON
     cmake --build build -j "$JOBS"
+    comma_locale
     ctest --test-dir build --output-on-failure -j "$JOBS"
     ;;
   asan)
     need "${base_packages[@]}"
-    configure build-asan -DQJT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    configure build-asan -DQJT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQJT_BUILD_TESTS=ON -DQJT_BUILD_EXAMPLES=ON
     cmake --build build-asan -j "$JOBS"
+    comma_locale
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$JOBS"
     ;;

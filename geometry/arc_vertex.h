@@ -3,6 +3,8 @@
 #ifndef QJT_GEOMETRY_ARC_VERTEX_H
 #define QJT_GEOMETRY_ARC_VERTEX_H
 
+#include <typeinfo>
+
 #include "qjt/geometry.h"
 
 // Global, not in namespace qjt: QJT_Vertex befriends it under this name.
@@ -19,10 +21,14 @@ class QJT_ArcVertex final : public QJT_Vertex, public QJT_Arc {
 
 namespace qjt {
 
-// The arc vertex behind "vertex", or null for a plain vertex.
-inline QJT_ArcVertex* AsArcVertex(QJT_Vertex* vertex) { return dynamic_cast<QJT_ArcVertex*>(vertex); }
+// The arc vertex behind "vertex", or null for a plain vertex. The exact type
+// test (QJT_ArcVertex is final) is cheaper than a dynamic_cast and, unlike a
+// bare IsArc, cannot be fooled by a class outside the library.
+inline QJT_ArcVertex* AsArcVertex(QJT_Vertex* vertex) {
+  return typeid(*vertex) == typeid(QJT_ArcVertex) ? static_cast<QJT_ArcVertex*>(vertex) : nullptr;
+}
 inline const QJT_ArcVertex* AsArcVertex(const QJT_Vertex* vertex) {
-  return dynamic_cast<const QJT_ArcVertex*>(vertex);
+  return typeid(*vertex) == typeid(QJT_ArcVertex) ? static_cast<const QJT_ArcVertex*>(vertex) : nullptr;
 }
 
 }  // namespace qjt
