@@ -258,7 +258,12 @@ TEST(Writer, DoublesIgnoreTheLocale) {
   for (const char* name : names) {
     if ((set = std::setlocale(LC_NUMERIC, name)) != nullptr) break;
   }
-  if (set == nullptr) GTEST_SKIP() << "no locale with a decimal comma";
+  char probe[8] = "";
+  if (set != nullptr) std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+  if (std::strcmp(probe, "2,5") != 0) {
+    std::setlocale(LC_NUMERIC, "C");
+    GTEST_SKIP() << "no locale with a decimal comma";
+  }
   const std::string spelled = Double(2.5);
   std::setlocale(LC_NUMERIC, "C");
   EXPECT_EQ(spelled, "2.5");

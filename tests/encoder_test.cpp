@@ -1,0 +1,174 @@
+#include "qjt/encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "codec/buffer_output.h"
+#include "codec/scramble.h"
+
+namespace {
+
+std::string Unscrambled(const QJT_String& message,
+                        const QJT_ScrambleTable& table = QJT_DefaultScrambleTable()) {
+  std::string text(message);
+  qjt::UnscrambleMessage(&text[0], text.size(), table);
+  return text;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteSmallMessage(QJT_OutputInterface* out) {
+  out->StartTransaction();
+  out->AddObject(QJT_UID(1, 2));
+  out->SetAttributeString(3, "text");
+  out->EndObjectUpdate();
+  out->EndTransaction();
+}
+
+// WriteSmallMessage with clientProduct 0.
+constexpr const char* kSmallMessage = "C{e+{}C{fO{C,AC}G{text}}}";
+
+class EncoderTest : public ::testing::Test {
+ protected:
+  std::string TracePath(const char* name) {
+    const std::string path = ::testing::TempDir() + "qjt_encoder_" + name + ".txt";
+    std::remove(path.c_str());
+    return path;
+  }
+};
+
+TEST_F(EncoderTest, EncodeBeginHandsOutTheWriter) {
+  cQJT_BufferEncoder encoder;
+  EXPECT_EQ(encoder.GetOutput(), nullptr);
+  QJT_OutputInterface* out = nullptr;
+  EXPECT_EQ(encoder.EncodeBegin(999, out), 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out, encoder.GetOutput());
+  EXPECT_NE(dynamic_cast<QJT_BufferOutput*>(out), nullptr);
+  EXPECT_EQ(out->GetClientProduct(), 999);
+  WriteSmallMessage(out);
+  const std::string plain = "C{e+{Pn}C{fO{C,AC}G{text}}}";
+  QJT_String message;
+  EXPECT_EQ(encoder.EncodeEnd(message), 0);
+  EXPECT_EQ(message.GetLength(), 27);
+  EXPECT_NE(std::string(message), plain);
+  EXPECT_EQ(Unscrambled(message), plain);
+  // The writer keeps its plain copy; the next EncodeEnd scrambles it anew.
+  EXPECT_EQ(std::string(static_cast<QJT_BufferOutput*>(out)->Text()), plain);
+  QJT_String again;
+  EXPECT_EQ(encoder.EncodeEnd(again), 0);
+  EXPECT_EQ(Unscrambled(again), plain);
+  // A new EncodeBegin reuses the writer and empties its text.
+  QJT_OutputInterface* next = nullptr;
+  EXPECT_EQ(encoder.EncodeBegin(1, next), 0);
+  EXPECT_EQ(next, out);
+  EXPECT_EQ(next->GetClientProduct(), 1);
+  EXPECT_EQ(encoder.EncodeEnd(again), 0);
+  EXPECT_STREQ(again, "");
+}
+
+TEST_F(EncoderTest, EncodeEndWithoutWriterFails) {
+  cQJT_BufferEncoder encoder;
+  QJT_String message("kept");
+  EXPECT_EQ(encoder.EncodeEnd(message), 1);
+  EXPECT_STREQ(message, "kept");
+}
+
+TEST_F(EncoderTest, ShortTextsComeOutUnscrambled) {
+  cQJT_BufferEncoder encoder;
+  QJT_OutputInterface* out = nullptr;
+  encoder.EncodeBegin(0, out);
+  out->EndTransaction();
+  QJT_String message;
+  EXPECT_EQ(encoder.EncodeEnd(message), 0);
+  EXPECT_STREQ(message, "}");
+}
+
+TEST_F(EncoderTest, SameSecondGivesTheSameMessage) {
+  cQJT_BufferEncoder encoder;
+  QJT_OutputInterface* out = nullptr;
+  encoder.EncodeBegin(7, out);
+  WriteSmallMessage(out);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::time_t before = std::time(nullptr);
+    QJT_String a;
+    QJT_String b;
+    encoder.EncodeEnd(a);
+    encoder.EncodeEnd(b);
+    if (std::time(nullptr) != before) continue;  // the second turned: try again
+    EXPECT_EQ(std::string(a), std::string(b));
+    return;
+  }
+  FAIL() << "the clock kept turning";
+}
+
+TEST_F(EncoderTest, ScrambleTableIsASetting) {
+  QJT_ScrambleTable table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint16_t>(i * 37 + 11);
+  cQJT_BufferEncoder byConstructor(table);
+  cQJT_BufferEncoder bySetter;
+  bySetter.SetScrambleTable(table);
+  for (cQJT_BufferEncoder* encoder : {&byConstructor, &bySetter}) {
+    QJT_OutputInterface* out = nullptr;
+    encoder->EncodeBegin(0, out);
+    WriteSmallMessage(out);
+    QJT_String message;
+    encoder->EncodeEnd(message);
+    EXPECT_EQ(Unscrambled(message, table), kSmallMessage);
+    EXPECT_NE(Unscrambled(message), kSmallMessage);
+  }
+}
+
+TEST_F(EncoderTest, SetDumpWithoutPathMakesTheWriterTheOutput) {
+  cQJT_BufferEncoder encoder;
+  EXPECT_EQ(encoder.SetDump(nullptr), 0);
+  QJT_OutputInterface* const writer = encoder.GetOutput();
+  EXPECT_NE(dynamic_cast<QJT_BufferOutput*>(writer), nullptr);
+  QJT_OutputInterface* out = nullptr;
+  encoder.EncodeBegin(0, out);
+  EXPECT_EQ(out, writer);
+}
+
+TEST_F(EncoderTest, DumpTracesInFrontOfTheWriter) {
+  const std::string first = TracePath("first");
+  const std::string second = TracePath("second");
+  {
+    cQJT_BufferEncoder encoder;
+    QJT_OutputInterface* writer = nullptr;
+    encoder.EncodeBegin(5, writer);
+    EXPECT_EQ(encoder.SetDump(first.c_str()), 0);
+    QJT_OutputInterface* out = nullptr;
+    encoder.EncodeBegin(5, out);
+    EXPECT_EQ(out, encoder.GetOutput());
+    EXPECT_NE(out, writer);
+    EXPECT_EQ(dynamic_cast<QJT_BufferOutput*>(out), nullptr);
+    WriteSmallMessage(out);
+    QJT_String message;
+    encoder.EncodeEnd(message);
+    EXPECT_EQ(Unscrambled(message), "C{e+{F}C{fO{C,AC}G{text}}}");
+
+    // A second path closes the first trace; only the second one grows.
+    EXPECT_EQ(encoder.SetDump(second.c_str()), 0);
+    const std::string firstTrace = FileText(first);
+    EXPECT_NE(firstTrace.find("Transaction {"), std::string::npos);
+    encoder.EncodeBegin(5, out);
+    WriteSmallMessage(out);
+    EXPECT_EQ(FileText(first), firstTrace);
+  }
+  // Destroying the encoder closed the second trace.
+  EXPECT_NE(FileText(second).find("Transaction {"), std::string::npos);
+  std::remove(first.c_str());
+  std::remove(second.c_str());
+}
+
+}  // namespace
