@@ -33,6 +33,9 @@ using qjt::bench::kClientProduct;
 using qjt::bench::kSteps;
 using qjt::bench::ThreadAllocations;
 
+// Small enough for the L2 cache of the machines at hand.
+constexpr std::size_t kInCache = 256 * 1024;
+
 // The corpus message, made once before any benchmark runs and then only read.
 struct CorpusMessage {
   std::vector<char> scrambled;  // as EncodeEnd gave it, with its NUL
@@ -42,6 +45,10 @@ struct CorpusMessage {
   std::uint64_t checksum = 0;   // of the generator fed straight to the consumer
   std::uint64_t calls = 0;
   std::uint64_t geometries = 0;
+  // The first kInCache bytes of the message closed by "}", plain and
+  // scrambled with the same keys: scrambling without the memory traffic.
+  std::vector<char> smallPlain;
+  std::vector<char> smallScrambled;
   std::string fault;  // why the message cannot be used, or empty
 };
 
@@ -79,6 +86,14 @@ CorpusMessage BuildCorpus() {
   std::vector<char> again = m.plain;
   qjt::ScrambleWithKeys(again.data(), m.size, m.keys, QJT_DefaultScrambleTable());
   if (again != m.scrambled) m.fault = "scrambling with the message's own keys does not give the message";
+
+  if (m.size > kInCache) {
+    m.smallPlain.assign(m.plain.begin(), m.plain.begin() + kInCache);
+    m.smallPlain[kInCache - 1] = '}';
+    m.smallPlain.push_back('\0');
+    m.smallScrambled = m.smallPlain;
+    qjt::ScrambleWithKeys(m.smallScrambled.data(), kInCache, m.keys, QJT_DefaultScrambleTable());
+  }
   return m;
 }
 
@@ -148,34 +163,40 @@ void BM_EncodeThreads(benchmark::State& state) { EncodeLoop(state); }
 
 // --- Scrambling alone -------------------------------------------------------
 
-void BM_Scramble(benchmark::State& state) {
+// Scrambles (or unscrambles) a fresh copy of "from", made outside the timed
+// region, and checks that it gives "to".
+void ScrambleLoop(benchmark::State& state, const std::vector<char>& from, const std::vector<char>& to,
+                  bool unscramble) {
   if (!Usable(state)) return;
   const CorpusMessage& corpus = Corpus();
-  std::vector<char> work(corpus.plain.size());
+  const std::size_t n = from.size() - 1;
+  std::vector<char> work(from.size());
   for (auto _ : state) {
     state.PauseTiming();
-    std::memcpy(work.data(), corpus.plain.data(), work.size());
+    std::memcpy(work.data(), from.data(), work.size());
     state.ResumeTiming();
-    qjt::ScrambleWithKeys(work.data(), corpus.size, corpus.keys, QJT_DefaultScrambleTable());
+    if (unscramble) {
+      qjt::UnscrambleMessage(work.data(), n, QJT_DefaultScrambleTable());
+    } else {
+      qjt::ScrambleWithKeys(work.data(), n, corpus.keys, QJT_DefaultScrambleTable());
+    }
     benchmark::ClobberMemory();
   }
-  if (work != corpus.scrambled) state.SkipWithError("scrambling gave another text");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.size));
+  if (work != to) state.SkipWithError("the result differs from the byte-by-byte definition's");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
+void BM_Scramble(benchmark::State& state) {
+  if (Usable(state)) ScrambleLoop(state, Corpus().plain, Corpus().scrambled, false);
+}
 void BM_Unscramble(benchmark::State& state) {
-  if (!Usable(state)) return;
-  const CorpusMessage& corpus = Corpus();
-  std::vector<char> work(corpus.scrambled.size());
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::memcpy(work.data(), corpus.scrambled.data(), work.size());
-    state.ResumeTiming();
-    qjt::UnscrambleMessage(work.data(), corpus.size, QJT_DefaultScrambleTable());
-    benchmark::ClobberMemory();
-  }
-  if (work != corpus.plain) state.SkipWithError("unscrambling gave another text");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.size));
+  if (Usable(state)) ScrambleLoop(state, Corpus().scrambled, Corpus().plain, true);
+}
+void BM_ScrambleInCache(benchmark::State& state) {
+  if (Usable(state)) ScrambleLoop(state, Corpus().smallPlain, Corpus().smallScrambled, false);
+}
+void BM_UnscrambleInCache(benchmark::State& state) {
+  if (Usable(state)) ScrambleLoop(state, Corpus().smallScrambled, Corpus().smallPlain, true);
 }
 
 // --- Consumer side -----------------------------------------------------------
@@ -261,6 +282,8 @@ BENCHMARK(BM_Generate)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scramble)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unscramble)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrambleInCache)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnscrambleInCache)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decode)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeFiltered)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeThreads)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -268,8 +291,10 @@ BENCHMARK(BM_DecodeThreads)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::k
 
 // --- Summary -------------------------------------------------------------------
 
-// Prints the usual table and keeps, per benchmark, the counters of its
-// median (or of its only run), for the summary at the end.
+// Prints the usual table and keeps, per benchmark, the figures of its
+// median (or of its only run), for the summary at the end. The figures come
+// from the median time, not from the medians of the rate counters, which
+// this version of the library does not keep consistent with it.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   struct Figures {
@@ -287,8 +312,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       if (!median && medians_.count(key) != 0) continue;
       if (median) medians_.insert(key);
       Figures& f = figures_[key];
-      f.bytesPerSecond = Counter(run, "bytes_per_second");
-      f.stepsPerSecond = Counter(run, "steps_per_second");
+      // From the time per message: every benchmark handles one corpus
+      // message per iteration, and a threaded run's iterations are those of
+      // all its threads.
+      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const bool small = run.run_name.function_name.find("InCache") != std::string::npos;
+      const std::size_t bytes = small ? kInCache : Corpus().size;
+      f.bytesPerSecond = seconds > 0 ? static_cast<double>(bytes) / seconds : 0;
+      f.stepsPerSecond = seconds > 0 ? kSteps / seconds : 0;
       f.allocsPerMessage = run.counters.count("allocs_per_msg") ? Counter(run, "allocs_per_msg") : -1;
     }
     ConsoleReporter::ReportRuns(runs);
@@ -393,6 +424,12 @@ void PrintSummary(const SummaryReporter& r) {
     std::printf("  scramble %.2f GB/s, unscramble %.2f GB/s  target >= 4: %s, %s\n",
                 scramble->bytesPerSecond / 1e9, unscramble->bytesPerSecond / 1e9,
                 Verdict(scramble->bytesPerSecond >= 4e9), Verdict(unscramble->bytesPerSecond >= 4e9));
+  }
+  const auto* scrambleSmall = r.Find("BM_ScrambleInCache");
+  const auto* unscrambleSmall = r.Find("BM_UnscrambleInCache");
+  if (scrambleSmall && unscrambleSmall) {
+    std::printf("  in cache (first %zu KiB): scramble %.2f GB/s, unscramble %.2f GB/s\n", kInCache / 1024,
+                scrambleSmall->bytesPerSecond / 1e9, unscrambleSmall->bytesPerSecond / 1e9);
   }
   if (generate && encode && decode && generate->allocsPerMessage >= 0) {
     const double encoderOwn = encode->allocsPerMessage - generate->allocsPerMessage;
