@@ -22,12 +22,11 @@ namespace {
 
 // The writer is created once and never replaced. std::bad_alloc leaves the
 // encoder as it was.
-QJT_BufferOutput* EnsureWriter(QJT_BufferOutput*& writer, QJT_OutputInterface*& output) {
+void EnsureWriter(QJT_BufferOutput*& writer, QJT_OutputInterface*& output) {
   if (writer == nullptr) {
     writer = new QJT_BufferOutput;
     output = writer;
   }
-  return writer;
 }
 
 }  // namespace

@@ -77,6 +77,29 @@ TEST_F(EncoderTest, EncodeBeginHandsOutTheWriter) {
   EXPECT_STREQ(again, "");
 }
 
+TEST_F(EncoderTest, EveryWriterMessageSurvivesScrambling) {
+  cQJT_BufferEncoder encoder;
+  for (int records : {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 2000, 9000}) {
+    SCOPED_TRACE(records);
+    QJT_OutputInterface* out = nullptr;
+    encoder.EncodeBegin(static_cast<unsigned short>(records), out);
+    out->StartTransaction();
+    for (int i = 0; i < records; ++i) {
+      out->ModifyObject(QJT_UID(static_cast<short>(i), static_cast<std::uint64_t>(i) * 977));
+      out->SetAttributeDouble(static_cast<short>(i), i / 7.0);
+      out->SetAttributeString(
+          2, std::string(static_cast<std::size_t>(i % 40), static_cast<char>('!' + i % 90)).c_str());
+      out->EndObjectUpdate();
+    }
+    out->EndTransaction();
+    QJT_String message;
+    encoder.EncodeEnd(message);
+    const std::string plain(static_cast<QJT_BufferOutput*>(out)->Text());
+    ASSERT_EQ(message.GetLength(), static_cast<std::int32_t>(plain.size()));
+    ASSERT_EQ(Unscrambled(message), plain);
+  }
+}
+
 TEST_F(EncoderTest, EncodeEndWithoutWriterFails) {
   cQJT_BufferEncoder encoder;
   QJT_String message("kept");
