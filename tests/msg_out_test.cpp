@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -115,6 +116,24 @@ TEST(MsgOut, PoolKeepsABoundedNumberOfFreeBlocks) {
   EXPECT_EQ(BlockPool::Instance().FreeCount(), BlockPool::kMaxFreeBlocks);
   Buffer next;
   EXPECT_EQ(BlockPool::Instance().FreeCount(), BlockPool::kMaxFreeBlocks - 1);
+}
+
+TEST(MsgOut, BuffersOnSeveralThreadsShareThePool) {
+  std::vector<std::thread> threads;
+  std::vector<int> faults(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &faults] {
+      const std::string piece(MsgBlock::kText / 3, static_cast<char>('a' + t));
+      for (int round = 0; round < 50; ++round) {
+        Buffer buffer;
+        for (int i = 0; i < 7; ++i) buffer.Write(piece);
+        if (buffer.Out() != std::string(7 * piece.size(), piece[0])) ++faults[static_cast<std::size_t>(t)];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(faults, std::vector<int>(4, 0));
+  EXPECT_LE(BlockPool::Instance().FreeCount(), BlockPool::kMaxFreeBlocks);
 }
 
 }  // namespace
