@@ -72,6 +72,13 @@ std::uint8_t ResolveAttributeKind(const QJT_DTD& dtd, const char* typeName) {
   return kKindNone;
 }
 
+void KindTable::ResolveOnce() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (resolved_.load(std::memory_order_relaxed)) return;
+  Resolve();
+  resolved_.store(true, std::memory_order_release);
+}
+
 void KindTable::Resolve() {
   // The folded enumerator names are gathered once, so that each attribute
   // costs the 16 table comparisons and one hash lookup rather than a walk

@@ -6,6 +6,7 @@
 #define QJT_DICTIONARY_KIND_TABLE_H
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -44,7 +45,7 @@ class KindTable {
   // Domains in index order, entries in order; a later domain replaces what
   // an earlier one stored; numbers outside 0..32767 are skipped.
   const Codes& Get() {
-    std::call_once(once_, [this] { Resolve(); });
+    if (!resolved_.load(std::memory_order_acquire)) ResolveOnce();
     return codes_;
   }
 
@@ -55,10 +56,14 @@ class KindTable {
   }
 
  private:
+  // Resolves under the lock unless another thread got there first. If
+  // resolving throws (std::bad_alloc), the next Get tries again.
+  void ResolveOnce();
   void Resolve();
 
   const QJT_DTD* dtd_;
-  std::once_flag once_;
+  std::mutex mutex_;
+  std::atomic<bool> resolved_{false};
   Codes codes_{};
 };
 
