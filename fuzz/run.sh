@@ -18,10 +18,12 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/corpus" "$WORK/artifacts"
 set +e
+# The fuzzer's progress lines go to a log; its summary (or its report) is shown.
 "$BUILD/fuzz/qjt_fuzz_decode" "$WORK/corpus" fuzz/corpus \
   -dict=fuzz/decode.dict -max_total_time="$SECONDS_TO_RUN" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$WORK/artifacts/"
+  -print_final_stats=1 -artifact_prefix="$WORK/artifacts/" >"$WORK/fuzz.log" 2>&1
 status=$?
+if [ $status -eq 0 ]; then tail -n 12 "$WORK/fuzz.log"; else tail -n 80 "$WORK/fuzz.log"; fi
 set -e
 if [ -n "$(ls -A "$WORK/artifacts")" ]; then
   mkdir -p "$BUILD/findings" && cp "$WORK/artifacts"/* "$BUILD/findings/"
