@@ -70,11 +70,15 @@ char* PutUid(char* p, QJT_UID uid) {
 
 QJT_BufferOutput::~QJT_BufferOutput() = default;
 
-void QJT_BufferOutput::ClearText() { text = static_cast<const char*>(nullptr); }
+void QJT_BufferOutput::ClearText() {
+  text = static_cast<const char*>(nullptr);
+  textLength = 0;
+}
 
 int QJT_BufferOutput::StartTransaction() {
   ClearText();
   Reset();
+  firstEnd = kNotEnded;
   char* p = Room(kS + 1 + kL + 1 + kUS + 1);
   p = cBase64::PutShort(p, kTransaction);
   *p++ = '{';
@@ -96,8 +100,10 @@ int QJT_BufferOutput::EndTransaction() {
   // of the text.
   const std::size_t n = Measure();
   assert(n <= static_cast<std::size_t>(INT32_MAX));
+  if (firstEnd == kNotEnded) firstEnd = n - 1;
   ClearText();  // so that GetBuffer allocates without copying the old text
   CopyTo(text.GetBuffer(static_cast<std::int32_t>(n)));
+  textLength = firstEnd;
   return 0;
 }
 

@@ -56,6 +56,8 @@ class QJT_BufferOutput : public QJT_OutputInterface, public qjt::cTMsgOut<qjt::c
   // ClearText. Valid until the next EndTransaction, StartTransaction or
   // ClearText.
   const QJT_String& Text() const { return text; }
+  // strlen(Text()), known without a pass over the text.
+  std::size_t TextLength() const { return textLength; }
   void ClearText();
 
  private:
@@ -73,8 +75,14 @@ class QJT_BufferOutput : public QJT_OutputInterface, public qjt::cTMsgOut<qjt::c
   int RelationRecord(short key, QJT_UID other);
   int TextRecord(short attribute, const char* value);
 
+  static constexpr std::size_t kNotEnded = static_cast<std::size_t>(-1);
+
   unsigned short clientProduct = 0;
   QJT_String text;
+  std::size_t textLength = 0;
+  // Offset of the first NUL written since the buffer was last reset, which
+  // is where the text stops; kNotEnded before the first EndTransaction.
+  std::size_t firstEnd = kNotEnded;
 };
 
 #endif  // QJT_CODEC_BUFFER_OUTPUT_H

@@ -1,5 +1,6 @@
 #include "qjt/encoder.h"
 
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -54,13 +55,17 @@ int cQJT_BufferEncoder::EncodeBegin(unsigned short clientProduct, QJT_OutputInte
 
 int cQJT_BufferEncoder::EncodeEnd(QJT_String& message) {
   if (bufferOutput == nullptr) return 1;
-  message = bufferOutput->Text();
-  const std::int32_t n = message.GetLength();
+  const std::size_t n = bufferOutput->TextLength();
+  // Dropping the old buffer first lets GetBuffer allocate without copying it.
+  message = static_cast<const char*>(nullptr);
+  if (n == 0) return 0;
+  char* const bytes = message.GetBuffer(static_cast<std::int32_t>(n));
+  std::memcpy(bytes, static_cast<const char*>(bufferOutput->Text()), n);
   if (n >= 3) {
     // Keys from the calendar second: the same text in the same second gives
     // the same message.
     const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
-    qjt::ScrambleMessage(message.GetBuffer(n), static_cast<std::size_t>(n), seed, table);
+    qjt::ScrambleMessage(bytes, n, seed, table);
   }
   return 0;
 }

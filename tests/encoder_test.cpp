@@ -100,6 +100,31 @@ TEST_F(EncoderTest, EveryWriterMessageSurvivesScrambling) {
   }
 }
 
+TEST_F(EncoderTest, EncodeEndReplacesWhatTheMessageHeld) {
+  cQJT_BufferEncoder encoder;
+  QJT_OutputInterface* out = nullptr;
+  encoder.EncodeBegin(3, out);
+  WriteSmallMessage(out);
+  const std::string plain(static_cast<QJT_BufferOutput*>(out)->Text());
+  for (const char* held :
+       {"", "C{", "a text much longer than the small message, so longer than any of them"}) {
+    SCOPED_TRACE(held);
+    QJT_String message(held);
+    ASSERT_EQ(encoder.EncodeEnd(message), 0);
+    EXPECT_EQ(message.GetLength(), static_cast<std::int32_t>(plain.size()));
+    EXPECT_EQ(Unscrambled(message), plain);
+  }
+  // An emptied text empties the message too.
+  encoder.EncodeBegin(3, out);
+  QJT_String message("kept?");
+  EXPECT_EQ(encoder.EncodeEnd(message), 0);
+  EXPECT_STREQ(message, "");
+  // The writer's records are still there: ending again gives the text back.
+  out->EndTransaction();
+  EXPECT_EQ(encoder.EncodeEnd(message), 0);
+  EXPECT_EQ(Unscrambled(message), plain);
+}
+
 TEST_F(EncoderTest, EncodeEndWithoutWriterFails) {
   cQJT_BufferEncoder encoder;
   QJT_String message("kept");

@@ -41,6 +41,7 @@ TEST(Writer, ExampleMessage) {
   EXPECT_EQ(w.EndTransaction(), 0);
   EXPECT_STREQ(w.Text(), "C{e+{H}I{fA{E,Es}C{fO{fW,ABOI}fS{L}fU{a\\}b}fY{DI,GR}fa{1}fK{fW,AR}}}G{fW,AE}}");
   EXPECT_EQ(w.Text().GetLength(), 77);
+  EXPECT_EQ(w.TextLength(), 77u);
 }
 
 TEST(Writer, SmallestMessage) {
@@ -170,9 +171,21 @@ TEST(Writer, TransactionLifecycle) {
   w.DeleteObject(QJT_UID(2, 2));
   w.EndTransaction();
   EXPECT_STREQ(w.Text(), first.c_str());
+  EXPECT_EQ(w.TextLength(), first.size());
   EXPECT_EQ(w.GetClientProduct(), 65535);
   w.ClearText();
   EXPECT_STREQ(w.Text(), "");
+  EXPECT_EQ(w.TextLength(), 0u);
+  // The buffer still holds the records: ending again gives the same text.
+  w.EndTransaction();
+  EXPECT_STREQ(w.Text(), first.c_str());
+  EXPECT_EQ(w.TextLength(), first.size());
+  // A new transaction ends at its own NUL, not at the old one's offset.
+  w.StartTransaction();
+  EXPECT_EQ(w.TextLength(), 0u);
+  w.EndTransaction();
+  EXPECT_STREQ(w.Text(), "C{e+{P//}}");
+  EXPECT_EQ(w.TextLength(), 10u);
 }
 
 TEST(Writer, MessageOfManyBlocksComesOutWhole) {
@@ -188,6 +201,7 @@ TEST(Writer, MessageOfManyBlocksComesOutWhole) {
   w.EndTransaction();
   const std::string text(w.Text());
   ASSERT_GT(text.size(), 4 * qjt::MsgBlock::kText);
+  EXPECT_EQ(w.TextLength(), text.size());
   // Rebuild the same message piece by piece.
   for (int i = 0; i < 30000; ++i) {
     char id[16];
