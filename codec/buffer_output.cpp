@@ -28,7 +28,6 @@
 // first vertex of a polyline, so empty polylines leave no trace.
 #include "codec/buffer_output.h"
 
-#include <cassert>
 #include <cstdint>
 
 #include "codec/float_format.h"
@@ -70,10 +69,7 @@ char* PutUid(char* p, QJT_UID uid) {
 
 QJT_BufferOutput::~QJT_BufferOutput() = default;
 
-void QJT_BufferOutput::ClearText() {
-  text = static_cast<const char*>(nullptr);
-  textLength = 0;
-}
+void QJT_BufferOutput::ClearText() { textLength = 0; }
 
 int QJT_BufferOutput::StartTransaction() {
   ClearText();
@@ -95,14 +91,18 @@ int QJT_BufferOutput::EndTransaction() {
   *p++ = '}';
   *p++ = '\0';
   Commit(p);
-  // The blocks go straight into the string's buffer. Whatever follows the
-  // first NUL (records written after an earlier EndTransaction) is not part
-  // of the text.
+  // The blocks are copied whole; whatever follows the first NUL (records
+  // written after an earlier EndTransaction) is not part of the text.
   const std::size_t n = Measure();
-  assert(n <= static_cast<std::size_t>(INT32_MAX));
   if (firstEnd == kNotEnded) firstEnd = n - 1;
-  ClearText();  // so that GetBuffer allocates without copying the old text
-  CopyTo(text.GetBuffer(static_cast<std::int32_t>(n)));
+  textLength = 0;  // an allocation failure leaves the text empty
+  if (n > textCapacity) {
+    textStore.reset();
+    textCapacity = 0;
+    textStore.reset(new char[n]);
+    textCapacity = n;
+  }
+  CopyTo(textStore.get());
   textLength = firstEnd;
   return 0;
 }

@@ -1,17 +1,17 @@
 // QJT_BufferOutput: the message writer. Each operation of the output
 // interface appends one record to the message buffer; EndTransaction copies
-// the finished text into Text(). Created, owned and destroyed only by the
-// encoder; driven by one thread at a time.
+// the finished text into Text(), storage the writer keeps and reuses. Created, owned and destroyed only by
+// the encoder; driven by one thread at a time.
 #ifndef QJT_CODEC_BUFFER_OUTPUT_H
 #define QJT_CODEC_BUFFER_OUTPUT_H
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "codec/base64.h"
 #include "codec/msg_out.h"
 #include "qjt/interfaces.h"
-#include "qjt/string.h"
 
 class QJT_BufferOutput : public QJT_OutputInterface, public qjt::cTMsgOut<qjt::cBase64> {
  public:
@@ -52,10 +52,10 @@ class QJT_BufferOutput : public QJT_OutputInterface, public qjt::cTMsgOut<qjt::c
 
   // The number written into every transaction header (0 until set).
   void SetClientProduct(unsigned short number) { clientProduct = number; }
-  // The text of the last EndTransaction; empty after StartTransaction and
-  // ClearText. Valid until the next EndTransaction, StartTransaction or
-  // ClearText.
-  const QJT_String& Text() const { return text; }
+  // The text of the last EndTransaction, zero-terminated; empty after
+  // StartTransaction and ClearText. Valid until the next EndTransaction,
+  // StartTransaction or ClearText.
+  const char* Text() const { return textLength != 0 ? textStore.get() : ""; }
   // strlen(Text()), known without a pass over the text.
   std::size_t TextLength() const { return textLength; }
   void ClearText();
@@ -78,7 +78,10 @@ class QJT_BufferOutput : public QJT_OutputInterface, public qjt::cTMsgOut<qjt::c
   static constexpr std::size_t kNotEnded = static_cast<std::size_t>(-1);
 
   unsigned short clientProduct = 0;
-  QJT_String text;
+  // The finished text lives in storage kept from message to message, so
+  // that a steady stream of messages allocates (and faults in) no new pages.
+  std::unique_ptr<char[]> textStore;
+  std::size_t textCapacity = 0;
   std::size_t textLength = 0;
   // Offset of the first NUL written since the buffer was last reset, which
   // is where the text stops; kNotEnded before the first EndTransaction.

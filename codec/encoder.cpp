@@ -1,5 +1,7 @@
 #include "qjt/encoder.h"
 
+#include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -56,11 +58,12 @@ int cQJT_BufferEncoder::EncodeBegin(unsigned short clientProduct, QJT_OutputInte
 int cQJT_BufferEncoder::EncodeEnd(QJT_String& message) {
   if (bufferOutput == nullptr) return 1;
   const std::size_t n = bufferOutput->TextLength();
+  assert(n <= static_cast<std::size_t>(INT32_MAX));
   // Dropping the old buffer first lets GetBuffer allocate without copying it.
   message = static_cast<const char*>(nullptr);
   if (n == 0) return 0;
   char* const bytes = message.GetBuffer(static_cast<std::int32_t>(n));
-  std::memcpy(bytes, static_cast<const char*>(bufferOutput->Text()), n);
+  std::memcpy(bytes, bufferOutput->Text(), n);
   if (n >= 3) {
     // Keys from the calendar second: the same text in the same second gives
     // the same message.

@@ -40,7 +40,7 @@ TEST(Writer, ExampleMessage) {
   w.DeleteObject(QJT_UID(1003, 4));
   EXPECT_EQ(w.EndTransaction(), 0);
   EXPECT_STREQ(w.Text(), "C{e+{H}I{fA{E,Es}C{fO{fW,ABOI}fS{L}fU{a\\}b}fY{DI,GR}fa{1}fK{fW,AR}}}G{fW,AE}}");
-  EXPECT_EQ(w.Text().GetLength(), 77);
+  EXPECT_EQ(std::strlen(w.Text()), 77u);
   EXPECT_EQ(w.TextLength(), 77u);
 }
 
@@ -186,6 +186,24 @@ TEST(Writer, TransactionLifecycle) {
   w.EndTransaction();
   EXPECT_STREQ(w.Text(), "C{e+{P//}}");
   EXPECT_EQ(w.TextLength(), 10u);
+}
+
+TEST(Writer, TextStorageServesLongerAndShorterMessages) {
+  QJT_BufferOutput w;
+  auto message = [&w](int objects) {
+    w.StartTransaction();
+    for (int i = 0; i < objects; ++i) w.DeleteObject(QJT_UID(1, 1));
+    w.EndTransaction();
+    std::string expected = "C{e+{}";
+    for (int i = 0; i < objects; ++i) expected += "G{C,AB}";
+    return expected + "}";
+  };
+  for (int objects : {2, 20000, 3, 0, 20000, 40000, 1}) {
+    SCOPED_TRACE(objects);
+    const std::string expected = message(objects);
+    EXPECT_EQ(w.TextLength(), expected.size());
+    EXPECT_EQ(std::string(w.Text()), expected);
+  }
 }
 
 TEST(Writer, MessageOfManyBlocksComesOutWhole) {
