@@ -101,6 +101,14 @@ void cMsgOutBase::CopyTo(char* dst) const {
   }
 }
 
+TakenText cMsgOutBase::TakeOut() {
+  TakenText taken;
+  taken.size = Measure();
+  taken.bytes.reset(new char[taken.size]);
+  CopyTo(taken.bytes.get());
+  return taken;
+}
+
 void cMsgOutBase::Append(const char* bytes, std::size_t n) {
   for (;;) {
     const std::size_t room = static_cast<std::size_t>(end - cur);

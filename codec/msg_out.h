@@ -13,6 +13,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "codec/base64.h"
@@ -55,6 +56,12 @@ class BlockPool {
   std::size_t count = 0;
 };
 
+// The whole text of a buffer in one array, owned by the taker.
+struct TakenText {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+};
+
 class cMsgOutBase {
  public:
   // Starts with one empty block (Reset).
@@ -84,6 +91,9 @@ class cMsgOutBase {
   // Copies the Measure() bytes written, in order, to "dst".
   // REQUIRES: Measure() was called after the last write.
   void CopyTo(char* dst) const;
+  // Measure, then CopyTo a new array of that size; the blocks stay. Throws
+  // std::bad_alloc with the buffer unchanged.
+  TakenText TakeOut();
 
  protected:
   // Appends "n" bytes, across blocks as needed.

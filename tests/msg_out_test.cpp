@@ -16,9 +16,8 @@ class Buffer : public qjt::cTMsgOut<qjt::cBase64> {
  public:
   void Write(const std::string& s) { Append(s.data(), s.size()); }
   std::string Out() {
-    std::string s(Measure(), '\0');
-    CopyTo(&s[0]);
-    return s;
+    const qjt::TakenText taken = TakeOut();
+    return std::string(taken.bytes.get(), taken.size);
   }
   std::size_t Room() const { return static_cast<std::size_t>(end - cur); }
   const MsgBlock* First() const { return first; }
@@ -64,6 +63,21 @@ TEST(MsgOut, ManyBlocksComeOutWholeAndInOrder) {
   }
   EXPECT_GE(buffer.Blocks(), 5);
   EXPECT_EQ(buffer.Out(), expected);
+}
+
+TEST(MsgOut, TakeOutLeavesTheBlocksToWriteOn) {
+  Buffer buffer;
+  const std::string first(MsgBlock::kText + 5, 'a');
+  buffer.Write(first);
+  const qjt::TakenText taken = buffer.TakeOut();
+  EXPECT_EQ(std::string(taken.bytes.get(), taken.size), first);
+  EXPECT_EQ(buffer.Blocks(), 2);
+  // Writing goes on after the taken text, which is unaffected.
+  buffer.Write("bc");
+  EXPECT_EQ(buffer.Out(), first + "bc");
+  EXPECT_EQ(std::string(taken.bytes.get(), taken.size), first);
+  buffer.Release();
+  EXPECT_EQ(buffer.TakeOut().size, 0u);
 }
 
 TEST(MsgOut, ReserveStartsABlockOnlyWhenNeeded) {
