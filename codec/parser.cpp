@@ -2,9 +2,9 @@
 // is fixed (top, transaction, command, object, geometry), so each level is
 // one function and nothing recurses with the input.
 //
-// Every step that takes a byte goes through Take, which at the terminating
-// NUL returns it without moving: so the end of the text is seen by each
-// enclosing level in turn, and nothing past it is ever read.
+// Every step that takes a byte sees the terminating NUL without moving past
+// it (as Take does): so the end of the text is seen by each enclosing level
+// in turn, and nothing past it is ever read.
 #include "codec/parser.h"
 
 #include <cassert>
@@ -48,27 +48,54 @@ QJT_Geometry::geom_type GeometryTypeOf(std::int32_t wire) {
   }
 }
 
+// The cursor is a local of each reading function, handed down by reference
+// only to helpers that inline: kept in a register, it need not be stored and
+// reloaded around every byte.
+
+// The next byte, taken; at the end of the text the NUL, not taken.
+inline char Take(const char*& p) {
+  const char c = *p;
+  if (c != '\0') ++p;
+  return c;
+}
+
+// Passes over everything up to and including the first unescaped "}".
+const char* Skip(const char* p) {
+  for (;;) {
+    const char c = Take(p);
+    if (c == '\0' || c == '}') return p;
+    if (c == '\\') Take(p);
+  }
+}
+
+struct Key {
+  std::int32_t n;
+  char follower;
+};
+
+inline Key ReadKey(const char*& p) {
+  Key key;
+  key.n = cBase64::GetLong(p);
+  key.follower = Take(p);
+  return key;
+}
+
 class Parser {
  public:
-  Parser(const char* text, QJT_InputInterface* receiver, unsigned short clientProduct,
-         const KindTable::Codes& kinds)
-      : pos_(text), receiver_(receiver), clientProduct_(clientProduct), kinds_(kinds) {
+  Parser(QJT_InputInterface* receiver, unsigned short clientProduct, const KindTable::Codes& kinds)
+      : receiver_(receiver), clientProduct_(clientProduct), kinds_(kinds) {
     text_.reserve(kTextReserve);
   }
 
-  int Run() {
+  int Run(const char* p) {
     for (;;) {
-      const std::int32_t n = ReadKey();
-      if (follower_ == '{') {
-        if (n == kKeyAdded) {
-          Transaction();
-        } else {
-          Skip();
-        }
+      const Key key = ReadKey(p);
+      if (key.follower == '{') {
+        p = key.n == kKeyAdded ? Transaction(p) : Skip(p);
       } else {
-        if (follower_ != '\0') {
+        if (key.follower != '\0') {
           error_ = kErrNoOpenBrace;
-        } else if (n != 0) {
+        } else if (key.n != 0) {
           error_ = kErrStrayKey;
         }
         return error_;
@@ -77,162 +104,143 @@ class Parser {
   }
 
  private:
-  // The next byte, taken; at the end of the text the NUL, not taken.
-  char Take() {
-    const char c = *pos_;
-    if (c != '\0') ++pos_;
-    return c;
-  }
-
-  std::int32_t ReadKey() {
-    const std::int32_t n = cBase64::GetLong(pos_);
-    follower_ = Take();
-    return n;
-  }
-
-  // A group ended at follower_ (not "{") after the key "n".
-  void GroupEnd(std::int32_t n) {
-    if (follower_ == '}') {
-      if (n != 0) error_ = kErrStrayKey;
+  // A group ended at a follower other than "{".
+  void GroupEnd(const Key& key) {
+    if (key.follower == '}') {
+      if (key.n != 0) error_ = kErrStrayKey;
     } else {
       error_ = kErrNoOpenBrace;
     }
   }
 
-  // Passes over everything up to and including the first unescaped "}".
-  void Skip() {
-    for (;;) {
-      const char c = Take();
-      if (c == '\0' || c == '}') return;
-      if (c == '\\') Take();
-    }
-  }
-
   // On a mismatch the byte is taken unexamined (a "}" does not end the
   // skip); at the end of the text nothing is taken.
-  bool Expect(char x) {
-    const char c = Take();
-    if (c == x) return true;
+  bool Expect(const char*& p, char x) {
+    const char c = *p;
+    if (c == x) {
+      ++p;
+      return true;
+    }
     error_ = x == ',' ? kErrNoComma : kErrNoCloseBrace;
-    if (c != '\0') Skip();
+    if (c != '\0') p = Skip(p + 1);
     return false;
   }
 
-  bool ReadUID(QJT_UID& uid) {
-    uid.type = cBase64::GetShort(pos_);
-    if (!Expect(',')) return false;
-    uid.id = cBase64::GetId(pos_);
-    return Expect('}');
+  bool ReadUID(const char*& p, QJT_UID& uid) {
+    uid.type = cBase64::GetShort(p);
+    if (!Expect(p, ',')) return false;
+    uid.id = cBase64::GetId(p);
+    return Expect(p, '}');
   }
 
-  bool ReadPoint(QJT_Point& point) {
-    point.x = cBase64::GetLong(pos_);
-    if (!Expect(',')) return false;
-    point.y = cBase64::GetLong(pos_);
+  bool ReadPoint(const char*& p, QJT_Point& point) {
+    point.x = cBase64::GetLong(p);
+    if (!Expect(p, ',')) return false;
+    point.y = cBase64::GetLong(p);
     return true;
   }
 
   // Unescapes a text value into text_, up to its "}" (left for the expect)
-  // or the end of the text.
-  void ReadText() {
+  // or the end of the text. Runs without a "\" are appended whole.
+  const char* ReadText(const char* p) {
     text_.clear();
     for (;;) {
-      char c = *pos_;
-      if (c == '\0' || c == '}') return;
-      ++pos_;
-      if (c == '\\') {
-        c = *pos_;
-        if (c == '\0') return;
-        ++pos_;
-      }
+      const char* run = p;
+      char c;
+      while ((c = *p) != '\0' && c != '}' && c != '\\') ++p;
+      text_.append(run, static_cast<std::size_t>(p - run));
+      if (c != '\\') return p;
+      c = *++p;
+      if (c == '\0') return p;
       text_.push_back(c);
+      ++p;
     }
   }
 
-  void Transaction() {
-    const std::int32_t n = ReadKey();
-    if (follower_ != '{') {
-      GroupEnd(n);
-      return;
+  const char* Transaction(const char* p) {
+    const Key key = ReadKey(p);
+    if (key.follower != '{') {
+      GroupEnd(key);
+      return p;
     }
     // Anything else here is read on by the top level, right after this "{".
-    if (n != kKeyTransactionHeader) return;
-    clientProduct_ = cBase64::GetUShort(pos_);
-    if (!Expect('}')) return;
+    if (key.n != kKeyTransactionHeader) return p;
+    clientProduct_ = cBase64::GetUShort(p);
+    if (!Expect(p, '}')) return p;
     if (receiver_->OnStartTransaction(clientProduct_) != 0) {
       // The top level reads the refused transaction's steps as its own.
       error_ = kErrRefused;
-      return;
+      return p;
     }
-    const std::int32_t last = Steps(true);
+    Key last;
+    p = Steps(p, true, last);
     GroupEnd(last);
     receiver_->OnEndTransaction(clientProduct_);
+    return p;
   }
 
-  void Command() {
-    const std::int32_t m = ReadKey();
-    if (follower_ != '{') {
-      GroupEnd(m);
-      return;
+  const char* Command(const char* p) {
+    const Key key = ReadKey(p);
+    if (key.follower != '{') {
+      GroupEnd(key);
+      return p;
     }
-    if (m != kKeyCommandHeader) return;
-    const short clientProduct = cBase64::GetShort(pos_);
-    if (!Expect(',')) return;
-    const unsigned short clientId = cBase64::GetUShort(pos_);
-    if (!Expect('}')) return;
+    if (key.n != kKeyCommandHeader) return p;
+    const short clientProduct = cBase64::GetShort(p);
+    if (!Expect(p, ',')) return p;
+    const unsigned short clientId = cBase64::GetUShort(p);
+    if (!Expect(p, '}')) return p;
     receiver_->OnStartCommand(clientProduct, clientId);
-    const std::int32_t last = Steps(false);
+    Key last;
+    p = Steps(p, false, last);
     GroupEnd(last);
     receiver_->OnEndCommand();
+    return p;
   }
 
-  // The steps of a transaction or, without commands, of a command. Returns
-  // the key before the first follower that is not "{".
-  std::int32_t Steps(bool commandsAllowed) {
+  // The steps of a transaction or, without commands, of a command, up to
+  // the first follower that is not "{": that key is left in "last".
+  const char* Steps(const char* p, bool commandsAllowed, Key& last) {
     for (;;) {
-      const std::int32_t n = ReadKey();
-      if (follower_ != '{') return n;
-      switch (n) {
+      const Key key = ReadKey(p);
+      if (key.follower != '{') {
+        last = key;
+        return p;
+      }
+      switch (key.n) {
         case kKeyAdded:
-          ObjectUpdate(false);
+          p = ObjectUpdate(p, false);
           break;
         case kKeyModified:
-          ObjectUpdate(true);
+          p = ObjectUpdate(p, true);
           break;
-        case kKeyDeleted:
-          DeletedObject();
+        case kKeyDeleted: {
+          QJT_UID uid;
+          if (ReadUID(p, uid)) receiver_->OnDeleteObject(uid);
           break;
+        }
         case kKeyCommand:
-          if (commandsAllowed) {
-            Command();
-          } else {
-            Skip();
-          }
+          p = commandsAllowed ? Command(p) : Skip(p);
           break;
         default:
-          Skip();
+          p = Skip(p);
           break;
       }
     }
   }
 
-  void DeletedObject() {
-    QJT_UID uid;
-    if (ReadUID(uid)) receiver_->OnDeleteObject(uid);
-  }
-
-  void ObjectUpdate(bool modified) {
+  const char* ObjectUpdate(const char* p, bool modified) {
     for (;;) {
-      const std::int32_t n = ReadKey();
-      if (follower_ != '{') {
-        GroupEnd(n);
+      const Key key = ReadKey(p);
+      if (key.follower != '{') {
+        GroupEnd(key);
         receiver_->OnEndObjectUpdate();
-        return;
+        return p;
       }
       QJT_UID uid;
-      switch (n) {
+      switch (key.n) {
         case kKeyObjectHeader:
-          if (ReadUID(uid)) {
+          if (ReadUID(p, uid)) {
             if (modified) {
               receiver_->OnModifyObject(uid);
             } else {
@@ -241,116 +249,117 @@ class Parser {
           }
           break;
         case kKeyChild:
-          if (ReadUID(uid)) receiver_->OnAddChildRelation(uid);
+          if (ReadUID(p, uid)) receiver_->OnAddChildRelation(uid);
           break;
         case kKeyStrongChild:
-          if (ReadUID(uid)) receiver_->OnAddStrongChildRelation(uid);
+          if (ReadUID(p, uid)) receiver_->OnAddStrongChildRelation(uid);
           break;
         case kKeyParent:
-          if (ReadUID(uid)) receiver_->OnAddParentRelation(uid);
+          if (ReadUID(p, uid)) receiver_->OnAddParentRelation(uid);
           break;
         case kKeyStrongParent:
-          if (ReadUID(uid)) receiver_->OnAddStrongParentRelation(uid);
+          if (ReadUID(p, uid)) receiver_->OnAddStrongParentRelation(uid);
           break;
         case kKeyDeleteRelation:
-          if (ReadUID(uid)) receiver_->OnDeleteRelation(uid);
+          if (ReadUID(p, uid)) receiver_->OnDeleteRelation(uid);
           break;
         case kKeyGeometry:
-          Geometry();
+          p = Geometry(p);
           break;
         case kKeyDeleteGeometry:
-          Skip();
+          p = Skip(p);
           receiver_->OnDeleteGeometry();
           break;
         default:
-          Attribute(n);
+          p = Attribute(p, key.n);
           break;
       }
     }
   }
 
-  void Attribute(std::int32_t n) {
+  const char* Attribute(const char* p, std::int32_t n) {
     if (n < 0) {
-      Skip();
+      p = Skip(p);
       // ~n is -1 - n without overflow for every 32-bit key.
       receiver_->OnDeleteAttribute(static_cast<short>(~n));
-      return;
+      return p;
     }
     const std::uint8_t kind = KindTable::Lookup(kinds_, n);
     // A delivered number lies in 1..32767.
     const auto a = static_cast<short>(n);
     switch (kind) {
       case kKindChar: {
-        const char v = cBase64::GetChar(pos_);
-        if (Expect('}')) receiver_->OnSetAttributeChar(a, v);
+        const char v = cBase64::GetChar(p);
+        if (Expect(p, '}')) receiver_->OnSetAttributeChar(a, v);
         break;
       }
       case kKindShort: {
-        const short v = cBase64::GetShort(pos_);
-        if (Expect('}')) receiver_->OnSetAttributeShort(a, v);
+        const short v = cBase64::GetShort(p);
+        if (Expect(p, '}')) receiver_->OnSetAttributeShort(a, v);
         break;
       }
       case kKindLong: {
-        const std::int32_t v = cBase64::GetLong(pos_);
-        if (Expect('}')) receiver_->OnSetAttributeLong(a, v);
+        const std::int32_t v = cBase64::GetLong(p);
+        if (Expect(p, '}')) receiver_->OnSetAttributeLong(a, v);
         break;
       }
       case kKindString:
       case kKindDateTime:
-        ReadText();
-        if (Expect('}')) receiver_->OnSetAttributeString(a, text_.c_str());
+        p = ReadText(p);
+        if (Expect(p, '}')) receiver_->OnSetAttributeString(a, text_.c_str());
         break;
       case kKindDouble: {
-        const double v = ReadDouble(pos_);
-        if (Expect('}')) receiver_->OnSetAttributeDouble(a, v);
+        const double v = ReadDouble(p);
+        if (Expect(p, '}')) receiver_->OnSetAttributeDouble(a, v);
         break;
       }
       case kKindPoint: {
         QJT_Point v;
-        if (ReadPoint(v) && Expect('}')) receiver_->OnSetAttributePoint(a, v);
+        if (ReadPoint(p, v) && Expect(p, '}')) receiver_->OnSetAttributePoint(a, v);
         break;
       }
       case kKindUID: {
         QJT_UID v;
-        if (ReadUID(v)) receiver_->OnSetAttributeUID(a, v);
+        if (ReadUID(p, v)) receiver_->OnSetAttributeUID(a, v);
         break;
       }
       case kKindBool: {
-        const bool v = *pos_ == '1';
-        if (v) ++pos_;
-        if (Expect('}')) receiver_->OnSetAttributeBool(a, v);
+        const bool v = *p == '1';
+        if (v) ++p;
+        if (Expect(p, '}')) receiver_->OnSetAttributeBool(a, v);
         break;
       }
       case kKindMeasure: {
         QJT_Measure v;
-        v.value = cBase64::GetLong(pos_);
-        if (Expect('}')) receiver_->OnSetAttributeMeasure(a, v);
+        v.value = cBase64::GetLong(p);
+        if (Expect(p, '}')) receiver_->OnSetAttributeMeasure(a, v);
         break;
       }
       case kKindDMeasure: {
         QJT_DMeasure v;
-        v.value = ReadDouble(pos_);
-        if (Expect('}')) receiver_->OnSetAttributeDMeasure(a, v);
+        v.value = ReadDouble(p);
+        if (Expect(p, '}')) receiver_->OnSetAttributeDMeasure(a, v);
         break;
       }
       case kKindAngle: {
         QJT_Angle v;
-        v.value = cBase64::GetLong(pos_);
-        if (Expect('}')) receiver_->OnSetAttributeAngle(a, v);
+        v.value = cBase64::GetLong(p);
+        if (Expect(p, '}')) receiver_->OnSetAttributeAngle(a, v);
         break;
       }
       default:
-        Skip();
+        p = Skip(p);
         break;  // not delivered, and no fault
     }
+    return p;
   }
 
-  void Geometry() {
-    const std::int32_t kind = cBase64::GetLong(pos_);
-    if (!Expect(',')) return;
-    const std::int32_t layer = cBase64::GetLong(pos_);
-    if (!Expect(',')) return;
-    const std::int32_t width = cBase64::GetLong(pos_);
+  const char* Geometry(const char* p) {
+    const std::int32_t kind = cBase64::GetLong(p);
+    if (!Expect(p, ',')) return p;
+    const std::int32_t layer = cBase64::GetLong(p);
+    if (!Expect(p, ',')) return p;
+    const std::int32_t width = cBase64::GetLong(p);
 
     // Owned here for the one call: destroyed on every way out.
     QJT_Geometry geometry(GeometryTypeOf(kind));
@@ -359,7 +368,7 @@ class Parser {
 
     QJT_Polyline* line = nullptr;
     for (;;) {
-      const char marker = Take();
+      const char marker = Take(p);
       bool arc = false;
       switch (marker) {
         case '@':
@@ -375,22 +384,21 @@ class Parser {
           break;
         case '}':
           receiver_->OnAddGeometry(&geometry);
-          return;
+          return p;
         default:
           // Dropped without a fault; at the end of the text nothing is taken.
-          if (marker != '\0') Skip();
-          return;
+          return marker != '\0' ? Skip(p) : p;
       }
       if (line == nullptr) {
         line = geometry.GetOutline() == nullptr ? geometry.CreateOutline() : geometry.AddHole();
         assert(line != nullptr);
       }
       QJT_Point point;
-      if (!ReadPoint(point)) return;
+      if (!ReadPoint(p, point)) return p;
       if (arc) {
         QJT_Arc data;
-        if (!Expect(',') || !ReadPoint(data.center) || !Expect(',')) return;
-        data.radius = cBase64::GetLong(pos_);
+        if (!Expect(p, ',') || !ReadPoint(p, data.center) || !Expect(p, ',')) return p;
+        data.radius = cBase64::GetLong(p);
         line->AddArcVertex(point, data);
       } else {
         line->AddVertex(point);
@@ -398,12 +406,10 @@ class Parser {
     }
   }
 
-  const char* pos_;
   QJT_InputInterface* const receiver_;
   unsigned short clientProduct_;
   const KindTable::Codes& kinds_;
   int error_ = kParseOk;
-  char follower_ = '\0';
   std::string text_;  // scratch for text values, reused for the whole parse
 };
 
@@ -412,7 +418,7 @@ class Parser {
 int ParseMessage(const char* text, QJT_InputInterface* receiver, unsigned short clientProduct,
                  const KindTable::Codes& kinds) {
   assert(text != nullptr && receiver != nullptr);
-  return Parser(text, receiver, clientProduct, kinds).Run();
+  return Parser(receiver, clientProduct, kinds).Run(text);
 }
 
 }  // namespace qjt
