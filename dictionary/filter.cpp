@@ -4,7 +4,38 @@
 // the transaction and command frame are judged on their own.
 #include "qjt/filter.h"
 
+#include <cstdint>
+
 #include "dictionary/numbering.h"
+
+namespace {
+
+// The exported tests and the filter data's bit queries could be interposed,
+// so calls to them are not inlined; the hot tests use these instead. They
+// read the same bits: low bit first within each byte.
+bool Bit(const unsigned char* bits, int bit) { return ((bits[bit / 8] >> (bit % 8)) & 1u) != 0; }
+
+// The record of the object type's local index in domain "d", or null.
+// REQUIRES: 0 <= d < domainCount.
+const QJT_DTDObject* ObjectRecord(const QJT_DTD& dtd, int d, int type) {
+  const int l = qjt::LocalIndex(type);
+  const QJT_DTDDomain& domain = dtd.domains[d];
+  return l < domain.objectCount ? &domain.objects[l] : nullptr;
+}
+
+// The first position of "attribute" in the object's list, or -1.
+short PositionIn(const QJT_DTDObject& object, short attribute) {
+  const std::int32_t wanted = attribute;
+  const std::int32_t* const list = object.attributes;
+  // Positions beyond 32767 cannot be returned.
+  const std::int32_t count = object.attributeCount < 32768 ? object.attributeCount : 32768;
+  for (std::int32_t k = 0; k < count; ++k) {
+    if (list[k] == wanted) return static_cast<short>(k);
+  }
+  return -1;
+}
+
+}  // namespace
 
 QJT_FilterImpl::QJT_FilterImpl() : filterData(nullptr), dtd(nullptr) {}
 QJT_FilterImpl::~QJT_FilterImpl() = default;
@@ -18,7 +49,7 @@ bool QJT_FilterImpl::IsObjectAllowed(short type) {
   if (d >= dtd->domainCount) return false;
   const int l = qjt::LocalIndex(type);
   if (l >= dtd->domains[d].objectCount) return false;
-  return filterData[d].IsObjectAllowed(l);
+  return Bit(filterData[d].objects, l);
 }
 
 bool QJT_FilterImpl::IsAttributeAllowed(short type, short attribute) {
@@ -29,33 +60,32 @@ bool QJT_FilterImpl::IsAttributeAllowed(short type, short attribute) {
   // The global set of the attribute's own domain, when it has one.
   const int a = qjt::DomainIndex(attribute);
   if (a >= dtd->domainCount) return false;
-  if (filterData[a].HasGlobalAttributes()) {
+  if (const unsigned char* global = filterData[a].globalAttributes) {
     const int l = qjt::LocalIndex(attribute);
-    if (l >= dtd->domains[a].attributeCount || !filterData[a].IsAttributeAllowed(l)) return false;
+    if (l >= dtd->domains[a].attributeCount || !Bit(global, l)) return false;
   }
 
-  // The per-object set of the object type's domain.
+  // The per-object set of the object type's domain, by the attribute's
+  // position in the object type's list.
   if (type < 0) return false;
   const int d = qjt::DomainIndex(type);
   if (d >= dtd->domainCount) return false;
-  const short position = Glob2Loc(type, attribute);
+  const QJT_DTDObject* object = ObjectRecord(*dtd, d, type);
+  if (object == nullptr) return false;
+  const short position = PositionIn(*object, attribute);
   if (position == -1) return false;
-  return filterData[d].IsObjAttrAllowed(qjt::LocalIndex(type), position);
+  const unsigned char* const* perObject = filterData[d].objectAttributes;
+  if (perObject == nullptr) return false;
+  const unsigned char* bits = perObject[qjt::LocalIndex(type)];
+  return bits != nullptr && Bit(bits, position);
 }
 
 short QJT_FilterImpl::Glob2Loc(short type, short attribute) {
   if (type < 0) return -1;
   const int d = qjt::DomainIndex(type);
   if (d >= dtd->domainCount) return -1;
-  const int l = qjt::LocalIndex(type);
-  const QJT_DTDDomain& domain = dtd->domains[d];
-  if (l >= domain.objectCount) return -1;
-  const QJT_DTDObject& object = domain.objects[l];
-  // Positions beyond 32767 cannot be returned.
-  for (std::int32_t k = 0; k < object.attributeCount && k <= 32767; ++k) {
-    if (object.attributes[k] == static_cast<std::int32_t>(attribute)) return static_cast<short>(k);
-  }
-  return -1;
+  const QJT_DTDObject* object = ObjectRecord(*dtd, d, type);
+  return object != nullptr ? PositionIn(*object, attribute) : -1;
 }
 
 QJT_Filter::QJT_Filter(QJT_InputInterface* receiver, const QJT_FilterData* filterData, const QJT_DTD* dtd)

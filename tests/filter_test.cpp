@@ -107,6 +107,32 @@ TEST(FilterImpl, AttributesNeedTheGlobalAndThePerObjectSet) {
   }
 }
 
+// A list longer than a byte of bits, with attribute 3 at positions 2 and 9:
+// the first position decides, and bits past the first byte are found.
+TEST(FilterImpl, FirstPositionInTheListDecides) {
+  const std::int32_t list[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 3, 10, 11};
+  const QJT_DTDObject objects[] = {{"Long", list, 12, nullptr, 0}};
+  const QJT_DTDAttribute attributes[] = {{"a", "long"}};
+  const QJT_DTDDomain domains[] = {{"L", "Long", 0, objects, 1, attributes, 1, nullptr, 0}};
+  const QJT_DTD dtd = {domains, 1};
+  const unsigned char positions[] = {0xFB, 0x07};  // all but 2, then 8 to 10 but not 11
+  const unsigned char* const entries[] = {positions};
+  const unsigned char allowed[] = {0x01};
+  const QJT_FilterData data[] = {{allowed, entries, nullptr}};
+  QJT_FilterImpl impl;
+  impl.SetFD(data);
+  impl.SetDTD(&dtd);
+  struct Case {
+    short attribute;
+    bool allowed;
+  };
+  const Case cases[] = {{1, true}, {3, false}, {9, true}, {10, true}, {11, false}, {12, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    EXPECT_EQ(c.allowed, impl.IsAttributeAllowed(0, c.attribute));
+  }
+}
+
 // A recorder whose attribute calls return a result of their own, to show
 // that a forwarded call returns it and a dropped one returns 0.
 class Receiver : public qjt_test::Recorder {
