@@ -22,19 +22,110 @@ std::uint64_t Bits(double v) {
   return bits;
 }
 
-}  // namespace
-
-char* PutDouble(char* dst, double v) {
-  if (std::isnan(v)) return PutLiteral(dst, "nan");
-  if (std::isinf(v)) return PutLiteral(dst, v < 0 ? "-inf" : "inf");
-  char* const end = dst + kDoubleMax;
-  // to_chars with a precision prints exactly what "%.*g" prints in the C
-  // locale; from_chars reads as strtod does there.
+// The "%.16g" text when it reads back as "v", else the "%.17g" text, by
+// printing and reading back. Serves the cases the fast path cannot vouch for.
+char* PutDoubleChecked(char* dst, char* end, double v) {
   const std::to_chars_result shorter = std::to_chars(dst, end, v, std::chars_format::general, 16);
   double back = 0.0;
   const std::from_chars_result read = std::from_chars(dst, shorter.ptr, back);
   if (read.ec == std::errc() && Bits(back) == Bits(v)) return shorter.ptr;
   return std::to_chars(dst, end, v, std::chars_format::general, 17).ptr;
+}
+
+// Lays out the "n" significant digits "digits" (the last one not 0) with
+// decimal exponent "exp" (value d.ddd x 10^exp) as "%.<precision>g" prints
+// them: fixed for -4 <= exp < precision, else scientific with a signed
+// exponent of at least two digits.
+char* PutGeneral(char* dst, const char* digits, int n, int exp, int precision) {
+  if (exp < -4 || exp >= precision) {
+    *dst++ = digits[0];
+    if (n > 1) {
+      *dst++ = '.';
+      std::memcpy(dst, digits + 1, static_cast<std::size_t>(n - 1));
+      dst += n - 1;
+    }
+    *dst++ = 'e';
+    *dst++ = exp < 0 ? '-' : '+';
+    unsigned magnitude = static_cast<unsigned>(exp < 0 ? -exp : exp);
+    if (magnitude >= 100) {
+      *dst++ = static_cast<char>('0' + magnitude / 100);
+      magnitude %= 100;
+    }
+    *dst++ = static_cast<char>('0' + magnitude / 10);
+    *dst++ = static_cast<char>('0' + magnitude % 10);
+    return dst;
+  }
+  if (exp < 0) {
+    *dst++ = '0';
+    *dst++ = '.';
+    for (int i = -1; i > exp; --i) *dst++ = '0';
+    std::memcpy(dst, digits, static_cast<std::size_t>(n));
+    return dst + n;
+  }
+  const int whole = exp + 1;  // 1 .. precision
+  if (whole >= n) {
+    std::memcpy(dst, digits, static_cast<std::size_t>(n));
+    std::memset(dst + n, '0', static_cast<std::size_t>(whole - n));
+    return dst + whole;
+  }
+  std::memcpy(dst, digits, static_cast<std::size_t>(whole));
+  dst += whole;
+  *dst++ = '.';
+  std::memcpy(dst, digits + whole, static_cast<std::size_t>(n - whole));
+  return dst + (n - whole);
+}
+
+}  // namespace
+
+char* PutDouble(char* dst, double v) {
+  if (std::isnan(v)) return PutLiteral(dst, "nan");
+  if (std::isinf(v)) return PutLiteral(dst, v < 0 ? "-inf" : "inf");
+  char* const start = dst;
+  char* const end = dst + kDoubleMax;
+  // A power of two has a rounding interval twice as wide above as below, so
+  // the argument below does not hold for it; it takes the checked path.
+  constexpr std::uint64_t kMantissa = (std::uint64_t{1} << 52) - 1;
+  if ((Bits(v) & kMantissa) == 0) return PutDoubleChecked(dst, end, v);
+  // The shortest text that reads back, S, with k significant digits. If
+  // k = 17 no 16-digit text reads back and S is the nearest 17-digit one,
+  // which "%.17g" prints. If k <= 16, S padded with zeros is a 16-digit
+  // decimal that reads back; the nearest 16-digit decimal, which "%.16g"
+  // prints, is no farther from "v" and, the interval being symmetric, reads
+  // back too. For k = 16 it is S itself.
+  char sci[32];
+  const std::to_chars_result shortest =
+      std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
+  const char* p = sci;
+  if (*p == '-') {
+    *dst++ = '-';
+    ++p;
+  }
+  // "d.ddde+XX" or "de+XX".
+  char digits[17];
+  int k = 0;
+  digits[k++] = *p++;
+  if (*p == '.') {
+    for (++p; *p != 'e'; ++p) digits[k++] = *p;
+  }
+  ++p;  // 'e'
+  const bool negative = *p++ == '-';
+  int exp = 0;
+  for (; p != shortest.ptr; ++p) exp = exp * 10 + (*p - '0');
+  if (negative) exp = -exp;
+  if (k >= 16) return PutGeneral(dst, digits, k, exp, k);
+  // With k < 16 the nearest 16-digit decimal is S itself when "v" lies
+  // within half a step of the 16-digit grid, 10^(exp - 15), of S; it does
+  // when one unit in the last place of "v", 2^u, is below that step (S is
+  // within half a unit of "v"). 2^u never equals 10^t for t != 0, and
+  // t * log2(10) stays over 0.001 away from any integer in the range of
+  // doubles, so the product in doubles decides exactly. S = 10^exp may lie
+  // above "v", whose grid is then ten times finer: printed the long way.
+  const int biased = static_cast<int>((Bits(v) >> 52) & 0x7FF);
+  const int u = biased == 0 ? -1074 : biased - 1075;
+  const int t = exp - 15;
+  const bool powerOfTen = k == 1 && digits[0] == '1';
+  if (!powerOfTen && u < t * 3.321928094887362) return PutGeneral(dst, digits, k, exp, 16);
+  return std::to_chars(start, end, v, std::chars_format::general, 16).ptr;
 }
 
 }  // namespace qjt

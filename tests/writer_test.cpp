@@ -255,6 +255,18 @@ TEST(Writer, DoubleSpellings) {
       {-std::numeric_limits<double>::infinity(), "-inf"},
       {std::numeric_limits<double>::quiet_NaN(), "nan"},
       {-std::numeric_limits<double>::quiet_NaN(), "nan"},
+      // Layouts around the fixed / scientific boundaries of "%g".
+      {1.5e15, "1500000000000000"},
+      {1e15, "1000000000000000"},
+      {1e16, "1e+16"},
+      {1234567890123456.5, "1234567890123456.5"},  // a tie at 16 digits
+      {123456789012345.6, "123456789012345.6"},
+      {1.2345678901234567e19, "1.2345678901234567e+19"},
+      {0.0001, "0.0001"},
+      {1.25e-5, "1.25e-05"},
+      {1e-300, "1e-300"},
+      {0.5, "0.5"},
+      {3 * std::numeric_limits<double>::denorm_min(), "1.48219693752374e-323"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
@@ -281,6 +293,32 @@ TEST(Writer, DoublesMatchTheCLibraryAndReadBackExactly) {
     const std::string text = Double(v);
     ASSERT_EQ(text, expected) << "bits " << bits;
     ASSERT_LE(text.size(), static_cast<std::size_t>(qjt::kDoubleMax));
+  }
+  // Decimals of 1 to 17 digits over the whole range of exponents, and
+  // neighbours of powers of two and ten: most of these have short spellings.
+  auto expect = [](double v) {
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.16g", v);
+    if (std::strtod(expected, nullptr) != v) std::snprintf(expected, sizeof expected, "%.17g", v);
+    ASSERT_EQ(Double(v), expected) << std::hexfloat << v;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    std::uint64_t limit = 1;
+    for (int d = 0; d < digits; ++d) limit *= 10;
+    const auto mantissa = static_cast<unsigned long long>(random() % limit);
+    const int exponent = static_cast<int>(random() % 660) - 340;
+    char decimal[48];
+    std::snprintf(decimal, sizeof decimal, "%s%llue%d", i % 2 != 0 ? "-" : "", mantissa, exponent);
+    expect(std::strtod(decimal, nullptr));
+  }
+  for (int e = -1074; e <= 1023; ++e) {
+    const double power = std::ldexp(1.0, e);
+    for (double v : {power, std::nextafter(power, 0.0), std::nextafter(power, HUGE_VAL)}) expect(v);
+  }
+  for (int e = -323; e <= 308; ++e) {
+    const double power = std::strtod(("1e" + std::to_string(e)).c_str(), nullptr);
+    for (double v : {power, std::nextafter(power, 0.0), std::nextafter(power, HUGE_VAL)}) expect(v);
   }
 }
 
