@@ -103,12 +103,16 @@ class cBase64 {
     return v >= 0 ? u << 1 : 1u - (u << 1);
   }
   // Even z: z / 2; z == 1: the smallest value; other odd z: -((z - 1) / 2).
-  // Computed in the unsigned type so that every z has a defined result.
+  // Computed in the unsigned type so that every z has a defined result, and
+  // without a branch on the sign, which is as good as random in a message:
+  // odd z negates z / 2 and sets the top bit, which -(z / 2) already has
+  // unless z == 1.
   template <typename U>
   static constexpr U UnZigZag(U z) {
-    if ((z & 1u) == 0) return static_cast<U>(z >> 1);
-    if (z == 1) return static_cast<U>(~static_cast<U>(static_cast<U>(~U{0}) >> 1));  // top bit only
-    return static_cast<U>(U{0} - static_cast<U>((z - 1u) >> 1));
+    const U half = static_cast<U>(z >> 1);
+    const U odd = static_cast<U>(U{0} - static_cast<U>(z & 1u));  // all ones for odd z
+    const U top = static_cast<U>(~static_cast<U>(static_cast<U>(~U{0}) >> 1));
+    return static_cast<U>(static_cast<U>(static_cast<U>(half ^ odd) - odd) | static_cast<U>(odd & top));
   }
 
   static constexpr const std::array<std::uint8_t, 256>& kReverse = base64_detail::kReverse;
