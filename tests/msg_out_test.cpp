@@ -42,6 +42,35 @@ TEST(MsgOut, PutTextEscapesBraceAndBackslash) {
   }
 }
 
+std::string Escaped(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '}' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+TEST(MsgOut, PutTextOfAnyLengthAndRoomLeft) {
+  // Short and long texts, all escapes or none, with the block's end far,
+  // just past the worst case, or inside the text.
+  for (std::size_t length : {1, 2, 31, 63, 64, 65, 200}) {
+    for (const char* pattern : {"}\\", "ab", "a}b{c\\d"}) {
+      std::string text;
+      while (text.size() < length) text += pattern;
+      text.resize(length);
+      for (std::size_t room : {MsgBlock::kText, 2 * length, 2 * length - 1, length, std::size_t{1}}) {
+        SCOPED_TRACE(::testing::Message() << length << " " << pattern << " " << room);
+        Buffer buffer;
+        const std::string filler(MsgBlock::kText - room, 'x');
+        buffer.Write(filler);
+        buffer.PutText(text.c_str());
+        EXPECT_EQ(buffer.Out(), filler + Escaped(text));
+      }
+    }
+  }
+}
+
 TEST(MsgOut, ManyBlocksComeOutWholeAndInOrder) {
   Buffer buffer;
   std::string expected;
