@@ -1,7 +1,8 @@
 // QJT_BufferOutput: the message writer. Each operation of the output
 // interface appends one record to the message buffer; EndTransaction copies
-// the finished text into Text(), storage the writer keeps and reuses. Created, owned and destroyed only by
-// the encoder; driven by one thread at a time.
+// the finished text into Text(), storage the writer keeps and reuses.
+// Created, owned and destroyed only by the encoder; driven by one thread at
+// a time.
 #ifndef QJT_CODEC_BUFFER_OUTPUT_H
 #define QJT_CODEC_BUFFER_OUTPUT_H
 
