@@ -170,6 +170,37 @@ TEST_F(ParserTest, AttributeValuesByKind) {
   }
 }
 
+// Texts are unescaped run by run into one buffer: runs around escapes,
+// escapes at either end, and a text longer than the buffer's first size.
+TEST_F(ParserTest, TextValuesAreUnescapedWhole) {
+  std::string longText;
+  std::string longEscaped;
+  for (int i = 0; i < 40; ++i) {
+    longText += "abcdefgh}\\{";
+    longEscaped += "abcdefgh\\}\\\\{";
+  }
+  const TextCase cases[] = {
+      {"escapes at both ends", "fU{\\}x\\\\}", "String(1002,}x\\)\n", 0},
+      {"escaped plain bytes", "fU{\\a\\b\\,}", "String(1002,ab,)\n", 0},
+      {"longer than the first buffer", "fU{" + longEscaped + "}fU{z}",
+       "String(1002," + longText + ")\nString(1002,z)\n", 0},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder_.log.clear();
+    EXPECT_EQ(c.error, Parse(InObject(c.text)));
+    EXPECT_EQ(ObjectCalls(c.calls), recorder_.log);
+  }
+  // At the end of the text, even right after a "\", the text ends there,
+  // its expect fails and every open group meets the end in turn.
+  for (const char* text : {"C{e+{}C{fU{ab", "C{e+{}C{fU{ab\\"}) {
+    SCOPED_TRACE(text);
+    recorder_.log.clear();
+    EXPECT_EQ(qjt::kErrNoOpenBrace, Parse(text));
+    EXPECT_EQ("StartTransaction(0)\nEndObjectUpdate\nEndTransaction(0)\n", recorder_.log);
+  }
+}
+
 TEST_F(ParserTest, RecordKeysInsideAnObjectAreNeverAttributes) {
   for (int key = 993; key <= 999; ++key) Kind(key, qjt::kKindLong);
   EXPECT_EQ(0, Parse(InObject("fK{fW,AC}fI{fW,AD}fG{fW,AE}fE{fW,AF}fC{fW,AG}fP{}")));
