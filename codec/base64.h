@@ -72,10 +72,19 @@ class cBase64 {
   }
 
   // Unsigned form of any width up to 64 bits.
-  static char* PutUnsigned(char* dst, std::uint64_t v) {
+  // Base-64 digits of "v" without leading zeros: 0 for 0.
+  static int DigitCount(std::uint64_t v) {
+#if defined(__GNUC__)
+    return v == 0 ? 0 : (64 - __builtin_clzll(v) + 5) / 6;
+#else
     int digits = 0;
-    for (std::uint64_t t = v; t != 0; t >>= 6) ++digits;
-    char* const end = dst + digits;
+    for (; v != 0; v >>= 6) ++digits;
+    return digits;
+#endif
+  }
+
+  static char* PutUnsigned(char* dst, std::uint64_t v) {
+    char* const end = dst + DigitCount(v);
     for (char* q = end; q != dst; v >>= 6) *--q = kAlphabet[v & 63];
     return end;
   }
