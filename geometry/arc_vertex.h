@@ -24,11 +24,15 @@ namespace qjt {
 // The arc vertex behind "vertex", or null for a plain vertex. The exact type
 // test (QJT_ArcVertex is final) is cheaper than a dynamic_cast and, unlike a
 // bare IsArc, cannot be fooled by a class outside the library.
+inline bool IsArcVertex(const QJT_Vertex* vertex) {
+  // IsArc first: the type test compares names when the types differ.
+  return vertex->IsArc() && typeid(*vertex) == typeid(QJT_ArcVertex);
+}
 inline QJT_ArcVertex* AsArcVertex(QJT_Vertex* vertex) {
-  return typeid(*vertex) == typeid(QJT_ArcVertex) ? static_cast<QJT_ArcVertex*>(vertex) : nullptr;
+  return IsArcVertex(vertex) ? static_cast<QJT_ArcVertex*>(vertex) : nullptr;
 }
 inline const QJT_ArcVertex* AsArcVertex(const QJT_Vertex* vertex) {
-  return typeid(*vertex) == typeid(QJT_ArcVertex) ? static_cast<const QJT_ArcVertex*>(vertex) : nullptr;
+  return IsArcVertex(vertex) ? static_cast<const QJT_ArcVertex*>(vertex) : nullptr;
 }
 
 }  // namespace qjt
