@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "qjt/decoder.h"
 #include "qjt/dictionary.h"
+#include "qjt/encoder.h"
 #include "qjt/filter.h"
 #include "recorder.h"
 
@@ -373,6 +375,51 @@ TEST_F(FilterStream, CopiesCarryThePassStateAndGoOnAlone) {
       "EndObjectUpdate\n",
       receiver.log);
   EXPECT_EQ("", other.log);
+}
+
+// The whole road: encoder, decoder, filter, consumer. Only the allowed part
+// of the stream arrives, inside the full transaction and command frame.
+TEST(FilterDecode, DeliversExactlyTheAllowedPartOfAMessage) {
+  cQJT_BufferEncoder encoder;
+  QJT_OutputInterface* out = nullptr;
+  ASSERT_EQ(0, encoder.EncodeBegin(7, out));
+  out->StartTransaction();
+  out->StartCommand(1, 2);
+  out->AddObject(QJT_UID(1000, 1));
+  out->SetAttributeString(1000, "n");        // passes both sets
+  out->SetAttributeLong(1001, 5);            // clear in the global set
+  out->SetAttributeShort(1002, 3);           // clear in Part's own set
+  out->SetAttributeLong(5, 7);               // another domain's attribute, allowed by both
+  out->AddChildRelation(QJT_UID(1001, 9));   // target type not allowed
+  out->AddParentRelation(QJT_UID(2000, 4));  // target type allowed
+  out->EndObjectUpdate();
+  out->AddObject(QJT_UID(1001, 2));  // not allowed: vanishes with its calls
+  out->SetAttributeString(1000, "x");
+  out->AddParentRelation(QJT_UID(2000, 4));
+  out->EndObjectUpdate();
+  out->DeleteObject(QJT_UID(1001, 3));
+  out->DeleteObject(QJT_UID(2000, 5));
+  out->EndCommand();
+  out->EndTransaction();
+  QJT_String message;
+  ASSERT_EQ(0, encoder.EncodeEnd(message));
+
+  cQJT_BufferDecoder decoder(0, kDtd);
+  qjt_test::Recorder consumer;
+  QJT_Filter filter(&consumer, kFilterData, &kDtd);
+  EXPECT_EQ(0, decoder.Decode(message.GetBuffer(0), &filter));
+  EXPECT_EQ(
+      "StartTransaction(7)\n"
+      "StartCommand(1,2)\n"
+      "AddObject(1000:1)\n"
+      "String(1000,n)\n"
+      "Long(5,7)\n"
+      "Parent(2000:4)\n"
+      "EndObjectUpdate\n"
+      "DeleteObject(2000:5)\n"
+      "EndCommand\n"
+      "EndTransaction(7)\n",
+      consumer.log);
 }
 
 }  // namespace
