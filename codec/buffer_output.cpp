@@ -91,20 +91,17 @@ int QJT_BufferOutput::EndTransaction() {
   *p++ = '}';
   *p++ = '\0';
   Commit(p);
-  // The blocks are copied whole; whatever follows the first NUL (records
-  // written after an earlier EndTransaction) is not part of the text.
-  const std::size_t n = Measure();
-  if (firstEnd == kNotEnded) firstEnd = n - 1;
-  textLength = 0;  // an allocation failure leaves the text empty
-  if (n > textCapacity) {
-    textStore.reset();
-    textCapacity = 0;
-    textStore.reset(new char[n]);
-    textCapacity = n;
-  }
-  CopyTo(textStore.get());
+  // Whatever follows the first NUL (records written after an earlier
+  // EndTransaction) is not part of the text.
+  if (firstEnd == kNotEnded) firstEnd = Measure() - 1;
   textLength = firstEnd;
   return 0;
+}
+
+std::string QJT_BufferOutput::Text() const {
+  std::string text(textLength, '\0');
+  CopyText(&text[0]);
+  return text;
 }
 
 int QJT_BufferOutput::StartCommand(short commandProduct, unsigned short clientId) {

@@ -1,6 +1,7 @@
 // QJT_BufferOutput: the message writer. Each operation of the output
-// interface appends one record to the message buffer; EndTransaction copies
-// the finished text into Text(), storage the writer keeps and reuses.
+// interface appends one record to the message buffer; EndTransaction marks
+// the finished text, which stays in the blocks until the next transaction
+// and is copied out once, by the encoder.
 // Created, owned and destroyed only by the encoder; driven by one thread at
 // a time.
 #ifndef QJT_CODEC_BUFFER_OUTPUT_H
@@ -8,7 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string>
 
 #include "codec/base64.h"
 #include "codec/msg_out.h"
@@ -53,12 +54,15 @@ class QJT_BufferOutput : public QJT_OutputInterface, public qjt::cTMsgOut<qjt::c
 
   // The number written into every transaction header (0 until set).
   void SetClientProduct(unsigned short number) { clientProduct = number; }
-  // The text of the last EndTransaction, zero-terminated; empty after
-  // StartTransaction and ClearText. Valid until the next EndTransaction,
-  // StartTransaction or ClearText.
-  const char* Text() const { return textLength != 0 ? textStore.get() : ""; }
-  // strlen(Text()), known without a pass over the text.
+  // The length of the text of the last EndTransaction: the message from the
+  // start of the transaction up to the first NUL written since. 0 after
+  // StartTransaction and ClearText, and before the first EndTransaction.
   std::size_t TextLength() const { return textLength; }
+  // Copies those TextLength() bytes (no terminator) to "dst". The text stays
+  // in the blocks: records written after EndTransaction go behind it.
+  void CopyText(char* dst) const { CopyPrefix(dst, textLength); }
+  // The same text as a string, for inspection.
+  std::string Text() const;
   void ClearText();
 
  private:
@@ -79,10 +83,6 @@ class QJT_BufferOutput : public QJT_OutputInterface, public qjt::cTMsgOut<qjt::c
   static constexpr std::size_t kNotEnded = static_cast<std::size_t>(-1);
 
   unsigned short clientProduct = 0;
-  // The finished text lives in storage kept from message to message, so
-  // that a steady stream of messages allocates (and faults in) no new pages.
-  std::unique_ptr<char[]> textStore;
-  std::size_t textCapacity = 0;
   std::size_t textLength = 0;
   // Offset of the first NUL written since the buffer was last reset, which
   // is where the text stops; kNotEnded before the first EndTransaction.

@@ -58,12 +58,13 @@ int cQJT_BufferEncoder::EncodeBegin(unsigned short clientProduct, QJT_OutputInte
 int cQJT_BufferEncoder::EncodeEnd(QJT_String& message) {
   if (bufferOutput == nullptr) return 1;
   const std::size_t n = bufferOutput->TextLength();
-  assert(n <= static_cast<std::size_t>(INT32_MAX));
+  // A QJT_String measures its text in 32 bits.
+  if (n > static_cast<std::size_t>(INT32_MAX)) return 1;
   // Dropping the old buffer first lets GetBuffer allocate without copying it.
   message = static_cast<const char*>(nullptr);
   if (n == 0) return 0;
   char* const bytes = message.GetBuffer(static_cast<std::int32_t>(n));
-  std::memcpy(bytes, bufferOutput->Text(), n);
+  bufferOutput->CopyText(bytes);
   if (n >= 3) {
     // Keys from the calendar second: the same text in the same second gives
     // the same message.

@@ -109,6 +109,20 @@ TakenText cMsgOutBase::TakeOut() {
   return taken;
 }
 
+void cMsgOutBase::CopyPrefix(char* dst, std::size_t n) const {
+  for (const MsgBlock* block = first; n != 0; block = block->next) {
+    // The last block's length is read from the cursor: it may have grown
+    // since it was last recorded.
+    const auto held =
+        block == last ? static_cast<std::size_t>(cur - block->text) : static_cast<std::size_t>(block->used);
+    const std::size_t take = std::min(held, n);
+    assert(block != last || take == n);
+    std::memcpy(dst, block->text, take);
+    dst += take;
+    n -= take;
+  }
+}
+
 void cMsgOutBase::Append(const char* bytes, std::size_t n) {
   for (;;) {
     const std::size_t room = static_cast<std::size_t>(end - cur);

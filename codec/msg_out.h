@@ -91,6 +91,9 @@ class cMsgOutBase {
   // Copies the Measure() bytes written, in order, to "dst".
   // REQUIRES: Measure() was called after the last write.
   void CopyTo(char* dst) const;
+  // Copies the first "n" bytes written since Reset to "dst", whatever was
+  // written after them. REQUIRES: at least "n" bytes were written.
+  void CopyPrefix(char* dst, std::size_t n) const;
   // Measure, then CopyTo a new array of that size; the blocks stay. Throws
   // std::bad_alloc with the buffer unchanged.
   TakenText TakeOut();

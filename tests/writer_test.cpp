@@ -39,8 +39,8 @@ TEST(Writer, ExampleMessage) {
   w.EndCommand();
   w.DeleteObject(QJT_UID(1003, 4));
   EXPECT_EQ(w.EndTransaction(), 0);
-  EXPECT_STREQ(w.Text(), "C{e+{H}I{fA{E,Es}C{fO{fW,ABOI}fS{L}fU{a\\}b}fY{DI,GR}fa{1}fK{fW,AR}}}G{fW,AE}}");
-  EXPECT_EQ(std::strlen(w.Text()), 77u);
+  EXPECT_EQ(w.Text(), "C{e+{H}I{fA{E,Es}C{fO{fW,ABOI}fS{L}fU{a\\}b}fY{DI,GR}fa{1}fK{fW,AR}}}G{fW,AE}}");
+  EXPECT_EQ(w.Text().size(), 77u);
   EXPECT_EQ(w.TextLength(), 77u);
 }
 
@@ -48,7 +48,7 @@ TEST(Writer, SmallestMessage) {
   QJT_BufferOutput w;
   w.StartTransaction();
   w.EndTransaction();
-  EXPECT_STREQ(w.Text(), "C{e+{}}");
+  EXPECT_EQ(w.Text(), "C{e+{}}");
 }
 
 TEST(Writer, EachRecord) {
@@ -159,33 +159,48 @@ TEST(Writer, TransactionLifecycle) {
   EXPECT_EQ(w.GetClientProduct(), 0);
   // Without StartTransaction the records are written as called.
   w.EndTransaction();
-  EXPECT_STREQ(w.Text(), "}");
+  EXPECT_EQ(w.Text(), "}");
   w.SetClientProduct(65535);
   w.StartTransaction();
-  EXPECT_STREQ(w.Text(), "");  // StartTransaction drops the finished text and the old records
+  EXPECT_EQ(w.Text(), "");  // StartTransaction drops the finished text and the old records
   w.DeleteObject(QJT_UID(1, 1));
   w.EndTransaction();
   const std::string first = "C{e+{P//}G{C,AB}}";
-  EXPECT_STREQ(w.Text(), first.c_str());
+  EXPECT_EQ(w.Text(), first);
   // Records after EndTransaction follow its NUL, so the text stays.
   w.DeleteObject(QJT_UID(2, 2));
   w.EndTransaction();
-  EXPECT_STREQ(w.Text(), first.c_str());
+  EXPECT_EQ(w.Text(), first);
   EXPECT_EQ(w.TextLength(), first.size());
   EXPECT_EQ(w.GetClientProduct(), 65535);
   w.ClearText();
-  EXPECT_STREQ(w.Text(), "");
+  EXPECT_EQ(w.Text(), "");
   EXPECT_EQ(w.TextLength(), 0u);
   // The buffer still holds the records: ending again gives the same text.
   w.EndTransaction();
-  EXPECT_STREQ(w.Text(), first.c_str());
+  EXPECT_EQ(w.Text(), first);
   EXPECT_EQ(w.TextLength(), first.size());
   // A new transaction ends at its own NUL, not at the old one's offset.
   w.StartTransaction();
   EXPECT_EQ(w.TextLength(), 0u);
   w.EndTransaction();
-  EXPECT_STREQ(w.Text(), "C{e+{P//}}");
+  EXPECT_EQ(w.Text(), "C{e+{P//}}");
   EXPECT_EQ(w.TextLength(), 10u);
+}
+
+TEST(Writer, TextStaysWhileLaterRecordsFillNewBlocks) {
+  QJT_BufferOutput w;
+  w.StartTransaction();
+  w.SetAttributeString(1, std::string(qjt::MsgBlock::kText - 20, 'a').c_str());
+  w.EndTransaction();
+  const std::string first = w.Text();
+  // Records after the end run on across two more blocks.
+  const std::string filler(1000, 'b');
+  for (int i = 0; i < 150; ++i) w.SetAttributeString(2, filler.c_str());
+  EXPECT_EQ(w.TextLength(), first.size());
+  EXPECT_EQ(w.Text(), first);
+  w.EndTransaction();
+  EXPECT_EQ(w.Text(), first);
 }
 
 TEST(Writer, TextStorageServesLongerAndShorterMessages) {
@@ -202,7 +217,7 @@ TEST(Writer, TextStorageServesLongerAndShorterMessages) {
     SCOPED_TRACE(objects);
     const std::string expected = message(objects);
     EXPECT_EQ(w.TextLength(), expected.size());
-    EXPECT_EQ(std::string(w.Text()), expected);
+    EXPECT_EQ(w.Text(), expected);
   }
 }
 
