@@ -28,7 +28,8 @@ class QJT_EXPORT cQJT_BufferEncoder {
   // text and sets "output" to the interface to drive. Returns 0 (1: failure).
   int EncodeBegin(unsigned short clientProduct, QJT_OutputInterface*& output);
   // Gives the text of the last EndTransaction, scrambled when it has at
-  // least 3 bytes. Returns 1 (message unchanged) before any writer exists.
+  // least 3 bytes. Returns 1 (message unchanged) before any writer exists,
+  // and for a text too long for a QJT_String (2 GiB or more).
   int EncodeEnd(QJT_String& message);
   // The interface handed out (the writer or the dump), or null.
   QJT_OutputInterface* GetOutput() const;
