@@ -15,8 +15,9 @@ void QJT_Point::Rotate(const QJT_Point& center, const QJT_Angle& angle) {
 }
 
 void QJT_Point::Rotate(const QJT_Point& center, double cosine, double sine) {
-  const double dx = qjt::WrapSub(x, center.x);
-  const double dy = qjt::WrapSub(y, center.y);
-  x = qjt::WrapAdd(qjt::RoundHalfAway(dx * cosine - dy * sine), center.x);
-  y = qjt::WrapAdd(qjt::RoundHalfAway(dx * sine + dy * cosine), center.y);
+  const QJT_Point c = center;  // "center" may be this point
+  const double dx = qjt::WrapSub(x, c.x);
+  const double dy = qjt::WrapSub(y, c.y);
+  x = qjt::WrapAdd(qjt::RoundHalfAway(dx * cosine - dy * sine), c.x);
+  y = qjt::WrapAdd(qjt::RoundHalfAway(dx * sine + dy * cosine), c.y);
 }

@@ -1,7 +1,7 @@
 // Plain and arc vertices: the per-vertex operations the polyline transforms
 // are built on. An arc vertex carries its centre along with its point.
+#include "core/arith.h"
 #include "geometry/arc_vertex.h"
-#include "geometry/point_ops.h"
 
 QJT_Vertex::~QJT_Vertex() = default;
 
@@ -14,7 +14,7 @@ bool QJT_Vertex::GetArcData(QJT_Arc& arc) const {
   return true;
 }
 
-void QJT_Vertex::Move(const QJT_Point& offset) { qjt::MovePoint(*this, offset); }
+void QJT_Vertex::Move(const QJT_Point& offset) { QJT_Point::Move(offset); }
 
 void QJT_Vertex::Rotate(const QJT_Point& center, const QJT_Angle& angle) {
   double cosine = 0.0;
@@ -24,7 +24,7 @@ void QJT_Vertex::Rotate(const QJT_Point& center, const QJT_Angle& angle) {
 }
 
 void QJT_Vertex::Rotate(const QJT_Point& center, double cosine, double sine) {
-  qjt::RotatePoint(*this, center, cosine, sine);
+  QJT_Point::Rotate(center, cosine, sine);
 }
 
 QJT_ArcVertex::~QJT_ArcVertex() = default;
@@ -33,12 +33,12 @@ bool QJT_ArcVertex::IsArc() const { return true; }
 
 void QJT_ArcVertex::Move(const QJT_Point& offset) {
   const QJT_Point d = offset;  // "offset" may be this vertex
-  qjt::MovePoint(*this, d);
-  qjt::MovePoint(center, d);
+  QJT_Point::Move(d);
+  center.Move(d);
 }
 
 void QJT_ArcVertex::Rotate(const QJT_Point& pivot, double cosine, double sine) {
   const QJT_Point c = pivot;  // "pivot" may be this vertex or its own centre
-  qjt::RotatePoint(*this, c, cosine, sine);
-  qjt::RotatePoint(center, c, cosine, sine);
+  QJT_Point::Rotate(c, cosine, sine);
+  center.Rotate(c, cosine, sine);
 }
