@@ -10,30 +10,9 @@
 
 namespace {
 
-// The exported tests and the filter data's bit queries could be interposed,
-// so calls to them are not inlined; the hot tests use these instead. They
-// read the same bits: low bit first within each byte.
+// The filter data's bit queries live in another file, so calls to them are
+// not inlined; the hot tests read the same bits here, low bit first.
 bool Bit(const unsigned char* bits, int bit) { return ((bits[bit / 8] >> (bit % 8)) & 1u) != 0; }
-
-// The record of the object type's local index in domain "d", or null.
-// REQUIRES: 0 <= d < domainCount.
-const QJT_DTDObject* ObjectRecord(const QJT_DTD& dtd, int d, int type) {
-  const int l = qjt::LocalIndex(type);
-  const QJT_DTDDomain& domain = dtd.domains[d];
-  return l < domain.objectCount ? &domain.objects[l] : nullptr;
-}
-
-// The first position of "attribute" in the object's list, or -1.
-short PositionIn(const QJT_DTDObject& object, short attribute) {
-  const std::int32_t wanted = attribute;
-  const std::int32_t* const list = object.attributes;
-  // Positions beyond 32767 cannot be returned.
-  const std::int32_t count = object.attributeCount < 32768 ? object.attributeCount : 32768;
-  for (std::int32_t k = 0; k < count; ++k) {
-    if (list[k] == wanted) return static_cast<short>(k);
-  }
-  return -1;
-}
 
 }  // namespace
 
@@ -66,15 +45,10 @@ bool QJT_FilterImpl::IsAttributeAllowed(short type, short attribute) {
   }
 
   // The per-object set of the object type's domain, by the attribute's
-  // position in the object type's list.
-  if (type < 0) return false;
-  const int d = qjt::DomainIndex(type);
-  if (d >= dtd->domainCount) return false;
-  const QJT_DTDObject* object = ObjectRecord(*dtd, d, type);
-  if (object == nullptr) return false;
-  const short position = PositionIn(*object, attribute);
+  // position in the object type's list (-1 also for a type that leads nowhere).
+  const short position = Glob2Loc(type, attribute);
   if (position == -1) return false;
-  const unsigned char* const* perObject = filterData[d].objectAttributes;
+  const unsigned char* const* perObject = filterData[qjt::DomainIndex(type)].objectAttributes;
   if (perObject == nullptr) return false;
   const unsigned char* bits = perObject[qjt::LocalIndex(type)];
   return bits != nullptr && Bit(bits, position);
@@ -82,10 +56,16 @@ bool QJT_FilterImpl::IsAttributeAllowed(short type, short attribute) {
 
 short QJT_FilterImpl::Glob2Loc(short type, short attribute) {
   if (type < 0) return -1;
-  const int d = qjt::DomainIndex(type);
-  if (d >= dtd->domainCount) return -1;
-  const QJT_DTDObject* object = ObjectRecord(*dtd, d, type);
-  return object != nullptr ? PositionIn(*object, attribute) : -1;
+  const QJT_DTDObject* object = qjt::ObjectOf(*dtd, type);
+  if (object == nullptr) return -1;
+  // The first position whose entry is the attribute widened to 32 bits;
+  // positions beyond 32767 cannot be returned.
+  const std::int32_t wanted = attribute;
+  const std::int32_t count = object->attributeCount < 32768 ? object->attributeCount : 32768;
+  for (std::int32_t k = 0; k < count; ++k) {
+    if (object->attributes[k] == wanted) return static_cast<short>(k);
+  }
+  return -1;
 }
 
 QJT_Filter::QJT_Filter(QJT_InputInterface* receiver, const QJT_FilterData* filterData, const QJT_DTD* dtd)
