@@ -20,6 +20,7 @@
 
 #include "bench/alloc_count.h"
 #include "bench/corpus.h"
+#include "codec/format.h"
 #include "codec/scramble.h"
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
@@ -79,9 +80,10 @@ CorpusMessage BuildCorpus() {
   m.scrambled.assign(text, text + m.size + 1);
   m.plain = m.scrambled;
   qjt::UnscrambleMessage(m.plain.data(), m.size, QJT_DefaultScrambleTable());
-  m.keys.k1 = static_cast<std::uint8_t>(static_cast<unsigned char>(m.scrambled[0]) ^ 'C');
-  m.keys.k2 = static_cast<std::uint8_t>(static_cast<unsigned char>(m.scrambled[1]) ^ '{');
-  m.keys.k3 = static_cast<std::uint8_t>(static_cast<unsigned char>(m.scrambled[m.size - 1]) ^ '}');
+  m.keys.k1 = static_cast<std::uint8_t>(static_cast<unsigned char>(m.scrambled[0]) ^ qjt::kMessageFirst);
+  m.keys.k2 = static_cast<std::uint8_t>(static_cast<unsigned char>(m.scrambled[1]) ^ qjt::kMessageSecond);
+  m.keys.k3 =
+      static_cast<std::uint8_t>(static_cast<unsigned char>(m.scrambled[m.size - 1]) ^ qjt::kMessageLast);
 
   std::vector<char> again = m.plain;
   qjt::ScrambleWithKeys(again.data(), m.size, m.keys, QJT_DefaultScrambleTable());
@@ -89,7 +91,7 @@ CorpusMessage BuildCorpus() {
 
   if (m.size > kInCache) {
     m.smallPlain.assign(m.plain.begin(), m.plain.begin() + kInCache);
-    m.smallPlain[kInCache - 1] = '}';
+    m.smallPlain[kInCache - 1] = qjt::kMessageLast;
     m.smallPlain.push_back('\0');
     m.smallScrambled = m.smallPlain;
     qjt::ScrambleWithKeys(m.smallScrambled.data(), kInCache, m.keys, QJT_DefaultScrambleTable());

@@ -26,11 +26,15 @@
 // Geometry kind: 0 open path, 1 closed path, 2 filled, 3 neither. The
 // vertices are those of the outline, then of each hole; "first" marks the
 // first vertex of a polyline, so empty polylines leave no trace.
+//
+// The keys, the vertex markers and the kind numbers are defined once, in
+// codec/format.h.
 #include "codec/buffer_output.h"
 
 #include <cstdint>
 
 #include "codec/float_format.h"
+#include "codec/format.h"
 #include "qjt/geometry.h"
 
 using qjt::cBase64;
@@ -43,21 +47,6 @@ constexpr std::size_t kUS = cBase64::kUShortMax;
 constexpr std::size_t kC = cBase64::kCharMax;
 constexpr std::size_t kUid = cBase64::kShortMax + 1 + cBase64::kIdMax;
 constexpr std::size_t kD = qjt::kDoubleMax;
-
-constexpr short kTransaction = 1;
-constexpr short kAdded = 1;
-constexpr short kModified = 2;
-constexpr short kDeleted = 3;
-constexpr short kCommand = 4;
-constexpr std::int32_t kTransactionHeader = 991;
-constexpr std::int32_t kCommandHeader = 992;
-constexpr short kDeletedRelation = 993;
-constexpr short kStrongParent = 994;
-constexpr short kParent = 995;
-constexpr short kStrongChild = 996;
-constexpr short kChild = 997;
-constexpr short kGeometry = 998;
-constexpr short kObjectHeader = 999;
 
 char* PutUid(char* p, QJT_UID uid) {
   p = cBase64::PutShort(p, uid.type);
@@ -76,9 +65,9 @@ int QJT_BufferOutput::StartTransaction() {
   Reset();
   firstEnd = kNotEnded;
   char* p = Room(kS + 1 + kL + 1 + kUS + 1);
-  p = cBase64::PutShort(p, kTransaction);
+  p = cBase64::PutShort(p, qjt::kKeyTransaction);
   *p++ = '{';
-  p = cBase64::PutLong(p, kTransactionHeader);
+  p = cBase64::PutLong(p, qjt::kKeyTransactionHeader);
   *p++ = '{';
   p = cBase64::PutUShort(p, clientProduct);
   *p++ = '}';
@@ -106,9 +95,9 @@ std::string QJT_BufferOutput::Text() const {
 
 int QJT_BufferOutput::StartCommand(short commandProduct, unsigned short clientId) {
   char* p = Room(kS + 1 + kL + 1 + kS + 1 + kUS + 1);
-  p = cBase64::PutShort(p, kCommand);
+  p = cBase64::PutShort(p, qjt::kKeyCommand);
   *p++ = '{';
-  p = cBase64::PutLong(p, kCommandHeader);
+  p = cBase64::PutLong(p, qjt::kKeyCommandHeader);
   *p++ = '{';
   p = cBase64::PutShort(p, commandProduct);
   *p++ = ',';
@@ -124,7 +113,7 @@ int QJT_BufferOutput::ObjectRecord(short key, QJT_UID object) {
   char* p = Room(kS + 1 + kS + 1 + kUid + 1);
   p = cBase64::PutShort(p, key);
   *p++ = '{';
-  p = cBase64::PutShort(p, kObjectHeader);
+  p = cBase64::PutShort(p, qjt::kKeyObjectHeader);
   *p++ = '{';
   p = PutUid(p, object);
   *p++ = '}';
@@ -132,9 +121,9 @@ int QJT_BufferOutput::ObjectRecord(short key, QJT_UID object) {
   return 0;
 }
 
-int QJT_BufferOutput::AddObject(QJT_UID object) { return ObjectRecord(kAdded, object); }
+int QJT_BufferOutput::AddObject(QJT_UID object) { return ObjectRecord(qjt::kKeyAdded, object); }
 
-int QJT_BufferOutput::ModifyObject(QJT_UID object) { return ObjectRecord(kModified, object); }
+int QJT_BufferOutput::ModifyObject(QJT_UID object) { return ObjectRecord(qjt::kKeyModified, object); }
 
 int QJT_BufferOutput::CloseRecord() {
   char* p = Room(1);
@@ -155,7 +144,7 @@ int QJT_BufferOutput::RelationRecord(short key, QJT_UID other) {
   return 0;
 }
 
-int QJT_BufferOutput::DeleteObject(QJT_UID object) { return RelationRecord(kDeleted, object); }
+int QJT_BufferOutput::DeleteObject(QJT_UID object) { return RelationRecord(qjt::kKeyDeleted, object); }
 
 int QJT_BufferOutput::SetAttributeChar(short attribute, char value) {
   char* p = Room(kS + 1 + kC + 1);
@@ -276,28 +265,26 @@ int QJT_BufferOutput::DeleteAttribute(short attribute) {
   return 0;
 }
 
-int QJT_BufferOutput::AddChildRelation(QJT_UID other) { return RelationRecord(kChild, other); }
+int QJT_BufferOutput::AddChildRelation(QJT_UID other) { return RelationRecord(qjt::kKeyChild, other); }
 
-int QJT_BufferOutput::AddStrongChildRelation(QJT_UID other) { return RelationRecord(kStrongChild, other); }
+int QJT_BufferOutput::AddStrongChildRelation(QJT_UID other) {
+  return RelationRecord(qjt::kKeyStrongChild, other);
+}
 
-int QJT_BufferOutput::AddParentRelation(QJT_UID other) { return RelationRecord(kParent, other); }
+int QJT_BufferOutput::AddParentRelation(QJT_UID other) { return RelationRecord(qjt::kKeyParent, other); }
 
-int QJT_BufferOutput::AddStrongParentRelation(QJT_UID other) { return RelationRecord(kStrongParent, other); }
+int QJT_BufferOutput::AddStrongParentRelation(QJT_UID other) {
+  return RelationRecord(qjt::kKeyStrongParent, other);
+}
 
-int QJT_BufferOutput::DeleteRelation(QJT_UID other) { return RelationRecord(kDeletedRelation, other); }
+int QJT_BufferOutput::DeleteRelation(QJT_UID other) { return RelationRecord(qjt::kKeyDeleteRelation, other); }
 
 int QJT_BufferOutput::AddGeometry(QJT_Geometry* geometry) {
   if (geometry == nullptr) return 2;
-  std::int32_t kind;
-  if (geometry->IsPath()) {
-    kind = geometry->IsClosed() ? 1 : 0;
-  } else {
-    kind = geometry->IsFilled() ? 2 : 3;
-  }
   char* p = Room(kS + 1 + kL + 1 + kL + 1 + kL);
-  p = cBase64::PutShort(p, kGeometry);
+  p = cBase64::PutShort(p, qjt::kKeyGeometry);
   *p++ = '{';
-  p = cBase64::PutLong(p, kind);
+  p = cBase64::PutLong(p, qjt::WireGeometryKind(*geometry));
   *p++ = ',';
   p = cBase64::PutLong(p, geometry->GetLayer());
   *p++ = ',';
@@ -310,10 +297,10 @@ int QJT_BufferOutput::AddGeometry(QJT_Geometry* geometry) {
       const bool isArc = v->GetArcData(arc);
       if (isArc) {
         p = Room(1 + 5 * kL + 4);
-        *p++ = starts ? '@' : '~';
+        *p++ = starts ? qjt::kArcVertexFirst : qjt::kArcVertexNext;
       } else {
         p = Room(1 + 2 * kL + 1);
-        *p++ = starts ? '!' : '`';
+        *p++ = starts ? qjt::kVertexFirst : qjt::kVertexNext;
       }
       p = cBase64::PutLong(p, v->x);
       *p++ = ',';
@@ -335,6 +322,6 @@ int QJT_BufferOutput::AddGeometry(QJT_Geometry* geometry) {
   return 0;
 }
 
-int QJT_BufferOutput::DeleteGeometry() { return QJT_BufferOutput::DeleteAttribute(kGeometry); }
+int QJT_BufferOutput::DeleteGeometry() { return QJT_BufferOutput::DeleteAttribute(qjt::kKeyGeometry); }
 
 unsigned short QJT_BufferOutput::GetClientProduct() { return clientProduct; }

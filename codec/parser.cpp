@@ -1,4 +1,5 @@
-// Reading the message grammar written at the top of the writer. The nesting
+// Reading the message grammar written at the top of the writer, with the
+// keys and markers of codec/format.h. The nesting
 // is fixed (top, transaction, command, object, geometry), so each level is
 // one function and nothing recurses with the input.
 //
@@ -13,40 +14,13 @@
 
 #include "codec/base64.h"
 #include "codec/float_read.h"
+#include "codec/format.h"
 #include "qjt/geometry.h"
 
 namespace qjt {
 namespace {
 
-constexpr std::int32_t kKeyAdded = 1;  // also the transaction at the top
-constexpr std::int32_t kKeyModified = 2;
-constexpr std::int32_t kKeyDeleted = 3;
-constexpr std::int32_t kKeyCommand = 4;
-constexpr std::int32_t kKeyTransactionHeader = 991;
-constexpr std::int32_t kKeyCommandHeader = 992;
-constexpr std::int32_t kKeyDeleteRelation = 993;
-constexpr std::int32_t kKeyStrongParent = 994;
-constexpr std::int32_t kKeyParent = 995;
-constexpr std::int32_t kKeyStrongChild = 996;
-constexpr std::int32_t kKeyChild = 997;
-constexpr std::int32_t kKeyGeometry = 998;
-constexpr std::int32_t kKeyObjectHeader = 999;
-constexpr std::int32_t kKeyDeleteGeometry = -999;
-
 constexpr std::size_t kTextReserve = 256;
-
-// The wire numbers of a geometry's kind, mapped back to the kind it was
-// written from: 0 open path, 1 closed path, 2 filled, 3 neither.
-QJT_Geometry::geom_type GeometryTypeOf(std::int32_t wire) {
-  switch (wire) {
-    case 2:
-      return QJT_Geometry::geom_filled;
-    case 3:
-      return QJT_Geometry::geom_closed;
-    default:
-      return QJT_Geometry::geom_path;  // 0, 1 and anything unknown
-  }
-}
 
 // The cursor is a local of each reading function, handed down by reference
 // only to helpers that inline: kept in a register, it need not be stored and
@@ -91,7 +65,7 @@ class Parser {
     for (;;) {
       const Key key = ReadKey(p);
       if (key.follower == '{') {
-        p = key.n == kKeyAdded ? Transaction(p) : Skip(p);
+        p = key.n == kKeyTransaction ? Transaction(p) : Skip(p);
       } else {
         if (key.follower != '\0') {
           error_ = kErrNoOpenBrace;
@@ -371,16 +345,16 @@ class Parser {
       const char marker = Take(p);
       bool arc = false;
       switch (marker) {
-        case '@':
+        case kArcVertexFirst:
           arc = true;
           [[fallthrough]];
-        case '!':
+        case kVertexFirst:
           line = nullptr;
           break;  // starts a polyline (a hole after the outline)
-        case '~':
+        case kArcVertexNext:
           arc = true;
           break;
-        case '`':
+        case kVertexNext:
           break;
         case '}':
           receiver_->OnAddGeometry(&geometry);

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <random>
 
+#include "codec/format.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -200,14 +202,14 @@ void ScrambleMessage(char* m, std::size_t n, std::uint32_t seed, const QJT_Scram
 void UnscrambleMessage(char* m, std::size_t n, const QJT_ScrambleTable& table) {
   if (n < 3) return;
   Byte* const b = reinterpret_cast<Byte*>(m);
-  const Byte k1 = static_cast<Byte>(b[0] ^ 'C');
-  const Byte k2 = static_cast<Byte>(b[1] ^ '{');
-  const Byte k3 = static_cast<Byte>(b[n - 1] ^ '}');
-  b[0] = 'C';
-  b[1] = '{';
+  const Byte k1 = static_cast<Byte>(b[0] ^ kMessageFirst);
+  const Byte k2 = static_cast<Byte>(b[1] ^ kMessageSecond);
+  const Byte k3 = static_cast<Byte>(b[n - 1] ^ kMessageLast);
+  b[0] = kMessageFirst;
+  b[1] = kMessageSecond;
   unsigned period = 256;  // k3 0 or 1: not a key the scrambler draws
   if (k3 >= 2) {
-    b[n - 1] = '}';
+    b[n - 1] = kMessageLast;
     period = k3;
   }
   MixMiddle(b, n, k1, k2, period, table);

@@ -34,8 +34,9 @@ void ScrambleWithKeys(char* m, std::size_t n, ScrambleKeys keys, const QJT_Scram
 // Draws the keys and scrambles in one call. REQUIRES: n >= 3.
 void ScrambleMessage(char* m, std::size_t n, std::uint32_t seed, const QJT_ScrambleTable& table);
 
-// Recovers the keys from the text, assuming it began "C{" and ended "}", and
-// undoes the scrambling in place. Texts shorter than 3 bytes are left alone.
+// Recovers the keys from the text, assuming it began and ended with the
+// framing bytes of codec/format.h ("C{" .. "}"), and undoes the scrambling
+// in place. Texts shorter than 3 bytes are left alone.
 void UnscrambleMessage(char* m, std::size_t n, const QJT_ScrambleTable& table);
 
 }  // namespace qjt

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "codec/format.h"
 #include "dictionary/numbering.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool QJT_FilterImpl::IsObjectAllowed(short type) {
 
 bool QJT_FilterImpl::IsAttributeAllowed(short type, short attribute) {
   // The message format's own record keys.
-  if (attribute >= 991 && attribute <= 999) return true;
+  if (qjt::IsRecordKey(attribute)) return true;
   if (attribute < 0) return false;
 
   // The global set of the attribute's own domain, when it has one.

@@ -1,0 +1,82 @@
+// The constants of the message format, in one place: the record keys, the
+// vertex markers, the bytes that frame every message and the mapping between
+// a geometry's kind and its wire number. The grammar that arranges them is
+// written at the top of codec/buffer_output.cpp; the writer, the parser, the
+// filter and the unscrambler all take them from here.
+#ifndef QJT_CODEC_FORMAT_H
+#define QJT_CODEC_FORMAT_H
+
+#include <cstdint>
+
+#include "codec/base64.h"
+#include "qjt/geometry.h"
+
+namespace qjt {
+
+// Record keys. Keys are written as S, except the two headers (L); the parser
+// reads every key as L, which spells the same digits for these values.
+constexpr short kKeyTransaction = 1;  // the one record at the top
+constexpr short kKeyAdded = 1;
+constexpr short kKeyModified = 2;
+constexpr short kKeyDeleted = 3;
+constexpr short kKeyCommand = 4;
+constexpr std::int32_t kKeyTransactionHeader = 991;
+constexpr std::int32_t kKeyCommandHeader = 992;
+constexpr short kKeyDeleteRelation = 993;
+constexpr short kKeyStrongParent = 994;
+constexpr short kKeyParent = 995;
+constexpr short kKeyStrongChild = 996;
+constexpr short kKeyChild = 997;
+constexpr short kKeyGeometry = 998;
+constexpr short kKeyObjectHeader = 999;
+// A deleted geometry is the deleted attribute kKeyGeometry: -1 - 998.
+constexpr short kKeyDeleteGeometry = -1 - kKeyGeometry;
+
+// The format's own keys, which no dictionary attribute may use, are the
+// whole range kKeyTransactionHeader .. kKeyObjectHeader.
+static_assert(kKeyObjectHeader - kKeyTransactionHeader == 8, "the format's own keys are contiguous");
+inline bool IsRecordKey(std::int32_t key) { return key >= kKeyTransactionHeader && key <= kKeyObjectHeader; }
+
+// Vertex markers: the first vertex of a polyline (a hole after the outline)
+// and every later one, plain or arc.
+constexpr char kVertexFirst = '!';
+constexpr char kVertexNext = '`';
+constexpr char kArcVertexFirst = '@';
+constexpr char kArcVertexNext = '~';
+
+// Every message begins S(kKeyTransaction) "{" and ends "}": the bytes the
+// unscrambler assumes to recover the keys.
+constexpr char kMessageFirst = 'C';
+constexpr char kMessageSecond = '{';
+constexpr char kMessageLast = '}';
+static_assert(cBase64::kAlphabet[2 * kKeyTransaction] == kMessageFirst, "S(kKeyTransaction) is one digit");
+
+// A geometry's kind on the wire: 0 open path, 1 closed path, 2 filled,
+// 3 neither.
+constexpr std::int32_t kWireOpenPath = 0;
+constexpr std::int32_t kWireClosedPath = 1;
+constexpr std::int32_t kWireFilled = 2;
+constexpr std::int32_t kWireNeither = 3;
+
+inline std::int32_t WireGeometryKind(const QJT_Geometry& geometry) {
+  if (geometry.IsPath()) return geometry.IsClosed() ? kWireClosedPath : kWireOpenPath;
+  return geometry.IsFilled() ? kWireFilled : kWireNeither;
+}
+
+// The kind a geometry read from the wire is made with. Both paths come back
+// as geom_path (whether one is closed follows from its outline), and so does
+// any number not written.
+inline QJT_Geometry::geom_type GeometryTypeOf(std::int32_t wire) {
+  switch (wire) {
+    case kWireFilled:
+      return QJT_Geometry::geom_filled;
+    case kWireNeither:
+      return QJT_Geometry::geom_closed;
+    default:
+      return QJT_Geometry::geom_path;
+  }
+}
+
+}  // namespace qjt
+
+#endif  // QJT_CODEC_FORMAT_H
