@@ -1,8 +1,5 @@
 #include "dictionary/kind_table.h"
 
-#include <string>
-#include <unordered_set>
-
 namespace qjt {
 namespace {
 
@@ -60,16 +57,21 @@ std::uint8_t TableCode(const char* typeName) {
 
 }  // namespace
 
-std::uint8_t ResolveAttributeKind(const QJT_DTD& dtd, const char* typeName) {
-  std::uint8_t code = TableCode(typeName);
-  if (code != kKindNone) return code;
+KindResolver::KindResolver(const QJT_DTD& dtd) {
   for (std::int32_t d = 0; d < dtd.domainCount; ++d) {
     const QJT_DTDDomain& domain = dtd.domains[d];
     for (std::int32_t e = 0; e < domain.enumeratorCount; ++e) {
-      if (EqualNoCase(domain.enumerators[e].name, typeName)) return kKindShort;
+      AssignFolded(folded_, domain.enumerators[e].name);
+      enumeratorNames_.insert(folded_);
     }
   }
-  return kKindNone;
+}
+
+std::uint8_t KindResolver::Resolve(const char* typeName) {
+  const std::uint8_t code = TableCode(typeName);
+  if (code != kKindNone) return code;
+  AssignFolded(folded_, typeName);
+  return enumeratorNames_.count(folded_) != 0 ? std::uint8_t{kKindShort} : std::uint8_t{kKindNone};
 }
 
 void KindTable::ResolveOnce() {
@@ -80,32 +82,14 @@ void KindTable::ResolveOnce() {
 }
 
 void KindTable::Resolve() {
-  // The folded enumerator names are gathered once, so that each attribute
-  // costs the 16 table comparisons and one hash lookup rather than a walk
-  // over every enumerator of the dictionary.
-  std::unordered_set<std::string> enumeratorNames;
-  std::string folded;
-  for (std::int32_t d = 0; d < dtd_->domainCount; ++d) {
-    const QJT_DTDDomain& domain = dtd_->domains[d];
-    for (std::int32_t e = 0; e < domain.enumeratorCount; ++e) {
-      AssignFolded(folded, domain.enumerators[e].name);
-      enumeratorNames.insert(folded);
-    }
-  }
-
+  KindResolver resolver(*dtd_);
   for (std::int32_t d = 0; d < dtd_->domainCount; ++d) {
     const QJT_DTDDomain& domain = dtd_->domains[d];
     for (std::int32_t j = 0; j < domain.attributeCount; ++j) {
       // Widened so that a base near the 32-bit limits cannot overflow.
       const std::int64_t number = static_cast<std::int64_t>(domain.base) + j;
       if (number < 0 || number > 32767) continue;
-      const char* type = domain.attributes[j].type;
-      std::uint8_t code = TableCode(type);
-      if (code == kKindNone) {
-        AssignFolded(folded, type);
-        if (enumeratorNames.count(folded) != 0) code = kKindShort;
-      }
-      codes_[static_cast<std::size_t>(number)] = code;
+      codes_[static_cast<std::size_t>(number)] = resolver.Resolve(domain.attributes[j].type);
     }
   }
 }

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 
 #include "qjt/dictionary.h"
 
@@ -30,10 +32,23 @@ enum AttributeKind : std::uint8_t {
   kKindAngle = 12,
 };
 
-// The code of "typeName" (null counts as empty): the table of type names
+// The one resolution of type names to kind codes, for one dictionary. The
+// code of a name (null counts as empty) is that of the table of type names,
 // compared without regard to ASCII case, else kKindShort when any enumerator
 // of any domain bears that name (same comparison), else kKindNone.
-std::uint8_t ResolveAttributeKind(const QJT_DTD& dtd, const char* typeName);
+class KindResolver {
+ public:
+  // Gathers the dictionary's folded enumerator names once, so that each
+  // name costs the table comparisons and one hash lookup. Throws
+  // std::bad_alloc; "dtd" is not referred to afterwards.
+  explicit KindResolver(const QJT_DTD& dtd);
+
+  std::uint8_t Resolve(const char* typeName);
+
+ private:
+  std::unordered_set<std::string> enumeratorNames_;
+  std::string folded_;  // scratch, reused from name to name
+};
 
 class KindTable {
  public:

@@ -162,9 +162,10 @@ TEST(DictionaryEnumName, TypeNameMustMarkAnEnumeratedType) {
     EXPECT_STREQ("", static_cast<const char*>(decoder.EnumName(attribute, 0)));
   }
   // The kind resolution is not as strict: any enumerator name in any case.
-  EXPECT_EQ(qjt::kKindShort, qjt::ResolveAttributeKind(kEnumDtd, "Ge_Lower"));
-  EXPECT_EQ(qjt::kKindShort, qjt::ResolveAttributeKind(kEnumDtd, "_GE"));
-  EXPECT_EQ(qjt::kKindShort, qjt::ResolveAttributeKind(kEnumDtd, "ne_only"));
+  qjt::KindResolver kinds(kEnumDtd);
+  EXPECT_EQ(qjt::kKindShort, kinds.Resolve("Ge_Lower"));
+  EXPECT_EQ(qjt::kKindShort, kinds.Resolve("_GE"));
+  EXPECT_EQ(qjt::kKindShort, kinds.Resolve("ne_only"));
 }
 
 TEST(DictionaryEnumName, SearchesDomainsWhosePrefixBeginsTheName) {
@@ -216,23 +217,27 @@ TEST(DictionaryKind, TypeNamesResolveWithoutRegardToAsciiCase) {
       {"GXE_SHARED", 2},   {"qe_any", 2},
       {"ne_only", 2},      {"GE_List\xC3\x89", 0},
   };
+  // The resolver the decoder's kind table uses.
+  qjt::KindResolver kinds(kEnumDtd);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    EXPECT_EQ(c.code, static_cast<int>(qjt::ResolveAttributeKind(kEnumDtd, c.type)));
+    EXPECT_EQ(c.code, static_cast<int>(kinds.Resolve(c.type)));
   }
 }
 
 TEST(DictionaryKind, NullAndEmptyNamesAreEqual) {
   const QJT_DTD none = {nullptr, 0};
-  EXPECT_EQ(qjt::kKindNone, qjt::ResolveAttributeKind(none, nullptr));
-  EXPECT_EQ(qjt::kKindNone, qjt::ResolveAttributeKind(none, "anything"));
+  qjt::KindResolver noKinds(none);
+  EXPECT_EQ(qjt::kKindNone, noKinds.Resolve(nullptr));
+  EXPECT_EQ(qjt::kKindNone, noKinds.Resolve("anything"));
 
   const QJT_DTDEnumerator nameless[] = {{nullptr, kX, 1, 0}};
   const QJT_DTDDomain domains[] = {{"P", "D", 0, nullptr, 0, nullptr, 0, nameless, 1}};
   const QJT_DTD dtd = {domains, 1};
-  EXPECT_EQ(qjt::kKindShort, qjt::ResolveAttributeKind(dtd, nullptr));
-  EXPECT_EQ(qjt::kKindShort, qjt::ResolveAttributeKind(dtd, ""));
-  EXPECT_EQ(qjt::kKindNone, qjt::ResolveAttributeKind(dtd, "x"));
+  qjt::KindResolver kinds(dtd);
+  EXPECT_EQ(qjt::kKindShort, kinds.Resolve(nullptr));
+  EXPECT_EQ(qjt::kKindShort, kinds.Resolve(""));
+  EXPECT_EQ(qjt::kKindNone, kinds.Resolve("x"));
 }
 
 // Codes filed by base + local index; later domains replace earlier ones and
