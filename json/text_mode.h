@@ -1,0 +1,48 @@
+// How the texts of a message (byte strings ending at their first NUL) are
+// spelled as Unicode strings, shared by the JSON component, the `qjt` tool
+// and the Python module so that all three accept and refuse the same texts.
+//
+//   utf-8   (the default) a string's UTF-8 bytes are the text's bytes; a
+//           decoded text that is not valid UTF-8 cannot be spelled and is
+//           an error naming the byte where it goes wrong.
+//   latin-1 each character U+0000..U+00FF stands for the one byte of that
+//           value, so that every byte string has exactly one spelling; a
+//           character above U+00FF is an error.
+//
+// A text ends at its first NUL, as in the library: whatever follows a U+0000
+// is not carried. Pure functions; any thread.
+#ifndef QJT_JSON_TEXT_MODE_H
+#define QJT_JSON_TEXT_MODE_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qjt::text {
+
+enum class TextMode { kUtf8, kLatin1 };
+
+constexpr std::size_t kValid = static_cast<std::size_t>(-1);
+
+// Parses "name" ("utf-8"/"utf8" or "latin1"/"latin-1"); false for others.
+bool ParseTextMode(std::string_view name, TextMode& mode);
+
+// The offset of the first byte of "bytes" at which valid UTF-8 stops
+// (a stray continuation byte, a truncated or overlong sequence, a surrogate,
+// a code point above U+10FFFF), or kValid.
+std::size_t FindInvalidUtf8(std::string_view bytes);
+
+// The text bytes of the UTF-8 string "utf8" in "mode", appended to "out" up
+// to the first NUL. Returns kValid, or (latin-1) the byte offset in "utf8" of
+// the first character above U+00FF, with "out" then unspecified.
+// REQUIRES: "utf8" is valid UTF-8 (as a JSON or Python string is).
+std::size_t TextFromString(std::string_view utf8, TextMode mode, std::string& out);
+
+// The UTF-8 string for the text bytes "bytes" in "mode", appended to "out".
+// Returns kValid, or (utf-8) the offset of the first invalid byte, with "out"
+// then unspecified. Latin-1 never fails.
+std::size_t StringFromText(std::string_view bytes, TextMode mode, std::string& out);
+
+}  // namespace qjt::text
+
+#endif  // QJT_JSON_TEXT_MODE_H

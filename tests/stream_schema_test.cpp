@@ -1,0 +1,198 @@
+// The shared stream schema: its call table, its range checks and its two
+// adapters (Deliver, RecordSink), and the text modes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "bench/corpus.h"
+#include "json/stream_schema.h"
+#include "json/text_mode.h"
+#include "qjt/geometry.h"
+#include "recorder.h"
+
+namespace {
+
+using qjt::schema::Call;
+using qjt::schema::Kind;
+
+TEST(StreamSchema, EveryCallIsFoundUnderBothNamesAndNoOther) {
+  for (int i = 0; i < qjt::schema::kCallCount; ++i) {
+    const auto& spec = qjt::schema::Spec(static_cast<Call>(i));
+    SCOPED_TRACE(spec.name);
+    EXPECT_EQ(std::string("On") + spec.name, spec.consumerName);
+    EXPECT_EQ(qjt::schema::FindCall(spec.name), &spec);
+    EXPECT_EQ(qjt::schema::FindConsumerCall(spec.consumerName), &spec);
+    bool consumer = true;
+    EXPECT_EQ(qjt::schema::FindAnyCall(spec.name, consumer), &spec);
+    EXPECT_FALSE(consumer);
+    EXPECT_EQ(qjt::schema::FindAnyCall(spec.consumerName, consumer), &spec);
+    EXPECT_TRUE(consumer);
+  }
+  bool consumer;
+  for (const char* unknown :
+       {"", "On", "addObject", "OnGetClientProduct", "GetClientProduct", "AddObject "}) {
+    EXPECT_EQ(qjt::schema::FindAnyCall(unknown, consumer), nullptr) << unknown;
+  }
+}
+
+TEST(StreamSchema, IntegerRangesMatchTheirCppTypes) {
+  struct Row {
+    Kind kind;
+    std::int64_t below;
+    std::int64_t min;
+    std::uint64_t max;
+  };
+  const Row rows[] = {
+      {Kind::kChar, -129, -128, 127},
+      {Kind::kShort, -32769, -32768, 32767},
+      {Kind::kUnsignedShort, -1, 0, 65535},
+      {Kind::kLong, INT64_C(-2147483649), INT32_MIN, INT32_MAX},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(qjt::schema::KindName(row.kind));
+    EXPECT_FALSE(qjt::schema::InRange(row.kind, row.below));
+    EXPECT_TRUE(qjt::schema::InRange(row.kind, row.min));
+    EXPECT_TRUE(qjt::schema::InRange(row.kind, static_cast<std::int64_t>(row.max)));
+    EXPECT_FALSE(qjt::schema::InRange(row.kind, static_cast<std::int64_t>(row.max) + 1));
+    EXPECT_FALSE(qjt::schema::InRange(row.kind, row.max + 1));
+  }
+  EXPECT_TRUE(qjt::schema::InRange(Kind::kId, UINT64_MAX));
+  EXPECT_FALSE(qjt::schema::InRange(Kind::kId, INT64_C(-1)));
+  EXPECT_EQ(qjt::schema::RangeMessage(Kind::kChar, "300"), "300 is outside char's range -128..127");
+}
+
+// Passes each consumer call on as the producer call of the same record.
+class Relay : public qjt::schema::RecordSink {
+ public:
+  explicit Relay(QJT_OutputInterface& out) : out_(out) {}
+  int OnRecord(const qjt::schema::Record& record) override { return qjt::schema::Deliver(record, out_); }
+
+ private:
+  QJT_OutputInterface& out_;
+};
+
+void EveryCall(QJT_OutputInterface& out) {
+  out.StartTransaction();
+  out.StartCommand(-2, 65535);
+  out.AddObject(QJT_UID(-1003, UINT64_MAX));
+  out.SetAttributeChar(1, static_cast<char>(-128));
+  out.SetAttributeShort(2, -32768);
+  out.SetAttributeLong(3, INT32_MIN);
+  out.SetAttributeDouble(4, 0.1);
+  out.SetAttributeString(5, "a}b");
+  out.SetAttributePoint(6, QJT_Point(-7, 8));
+  out.SetAttributeBool(7, true);
+  out.SetAttributeMeasure(8, QJT_Measure(9));
+  out.SetAttributeDMeasure(9, QJT_DMeasure(-2.5));
+  out.SetAttributeAngle(10, QJT_Angle(900000));
+  out.SetAttributeUID(11, QJT_UID(12, 13));
+  out.SetAttributeDateTime(12, "2024-01-02");
+  out.DeleteAttribute(-32768);
+  out.AddChildRelation(QJT_UID(1, 2));
+  out.AddStrongChildRelation(QJT_UID(3, 4));
+  out.AddParentRelation(QJT_UID(5, 6));
+  out.AddStrongParentRelation(QJT_UID(7, 8));
+  out.DeleteRelation(QJT_UID(9, 10));
+  QJT_Geometry g(QJT_Geometry::geom_filled);
+  g.SetLayer(3);
+  g.CreateOutline()->AddBox(QJT_Box{QJT_Point(0, 0), QJT_Point(10, 10)});
+  g.AddHole()->AddCircle(QJT_Circle{QJT_Point(5, 5), 2});
+  out.AddGeometry(&g);
+  out.DeleteGeometry();
+  out.EndObjectUpdate();
+  out.ModifyObject(QJT_UID(1, 1));
+  out.EndObjectUpdate();
+  out.DeleteObject(QJT_UID(1, 2));
+  out.EndCommand();
+  out.EndTransaction();
+}
+
+TEST(StreamSchema, RecordsCarryEveryCallUnchanged) {
+  qjt_test::Recorder direct;
+  qjt::bench::DirectFeed directFeed(&direct, 7);
+  EveryCall(directFeed);
+  qjt::bench::ProduceCorpus(directFeed, 30);
+
+  qjt_test::Recorder relayed;
+  qjt::bench::DirectFeed relayedFeed(&relayed, 7);
+  Relay relay(relayedFeed);
+  qjt::bench::DirectFeed toRelay(&relay, 7);
+  EveryCall(toRelay);
+  qjt::bench::ProduceCorpus(toRelay, 30);
+
+  EXPECT_EQ(relayed.log, direct.log);
+  EXPECT_NE(direct.log.find("DateTime(12,2024-01-02)"), std::string::npos);
+}
+
+TEST(StreamSchema, GeometryTypesSpellWhatTheConsumerSees) {
+  for (const char* name : {"path", "closed", "filled"}) {
+    QJT_Geometry::geom_type type{};
+    ASSERT_TRUE(qjt::schema::ParseGeometryType(name, type)) << name;
+    QJT_Geometry g(type);
+    EXPECT_STREQ(qjt::schema::GeometryTypeName(g), name);
+  }
+  QJT_Geometry::geom_type type{};
+  EXPECT_FALSE(qjt::schema::ParseGeometryType("Path", type));
+}
+
+using qjt::text::kValid;
+using qjt::text::TextMode;
+
+TEST(TextMode, Utf8ValidationNamesTheFirstBadByte) {
+  struct Row {
+    std::string bytes;
+    std::size_t bad;
+  };
+  const Row rows[] = {
+      {"plain", kValid},
+      {"\xC3\xA9t\xC3\xA9", kValid},
+      {"\xF0\x9F\x98\x80", kValid},
+      {"ab\x80", 2},            // stray continuation byte
+      {"a\xC3", 1},             // cut sequence
+      {"a\xC3z", 1},            // sequence broken by ASCII
+      {"\xC0\xAF", 0},          // overlong
+      {"x\xED\xA0\x80", 1},     // surrogate
+      {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+      {"\xFF", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.bytes);
+    EXPECT_EQ(qjt::text::FindInvalidUtf8(row.bytes), row.bad);
+    std::string out;
+    EXPECT_EQ(qjt::text::StringFromText(row.bytes, TextMode::kUtf8, out), row.bad);
+  }
+}
+
+TEST(TextMode, Latin1SpellsEveryByteStringOnceAndBack) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  std::string spelled;
+  ASSERT_EQ(qjt::text::StringFromText(all, TextMode::kLatin1, spelled), kValid);
+  EXPECT_EQ(qjt::text::FindInvalidUtf8(spelled), kValid);
+  EXPECT_EQ(spelled.size(), 127u + 2u * 128u);
+  std::string back;
+  ASSERT_EQ(qjt::text::TextFromString(spelled, TextMode::kLatin1, back), kValid);
+  EXPECT_EQ(back, all);
+
+  std::string out;
+  EXPECT_EQ(qjt::text::TextFromString("ab\xC4\x80", TextMode::kLatin1, out), 2u);  // U+0100
+  out.clear();
+  EXPECT_EQ(qjt::text::TextFromString("\xE2\x82\xAC", TextMode::kLatin1, out), 0u);  // U+20AC
+}
+
+TEST(TextMode, TextsEndAtTheirFirstNul) {
+  for (TextMode mode : {TextMode::kUtf8, TextMode::kLatin1}) {
+    std::string out;
+    EXPECT_EQ(qjt::text::TextFromString(std::string("ab\0c\xC4\x80", 6), mode, out), kValid);
+    EXPECT_EQ(out, "ab");
+  }
+  TextMode mode;
+  EXPECT_TRUE(qjt::text::ParseTextMode("latin1", mode));
+  EXPECT_EQ(mode, TextMode::kLatin1);
+  EXPECT_TRUE(qjt::text::ParseTextMode("utf-8", mode));
+  EXPECT_EQ(mode, TextMode::kUtf8);
+  EXPECT_FALSE(qjt::text::ParseTextMode("ascii", mode));
+}
+
+}  // namespace
