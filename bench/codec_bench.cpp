@@ -26,6 +26,7 @@
 #include "qjt/encoder.h"
 #include "qjt/filter.h"
 #include "qjt/geometry.h"
+#include "tests/feed.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ struct CorpusMessage {
 CorpusMessage BuildCorpus() {
   CorpusMessage m;
   ChecksumConsumer direct;
-  qjt::bench::DirectFeed feed(&direct, kClientProduct);
+  qjt_test::Feed feed(&direct, kClientProduct);
   qjt::bench::ProduceCorpus(feed);
   m.checksum = direct.Checksum();
   m.calls = direct.Calls();

@@ -345,61 +345,6 @@ int ChecksumConsumer::OnDeleteGeometry() {
   return 0;
 }
 
-int DirectFeed::StartTransaction() { return consumer_->OnStartTransaction(clientProduct_); }
-int DirectFeed::EndTransaction() { return consumer_->OnEndTransaction(clientProduct_); }
-int DirectFeed::StartCommand(short clientProduct, unsigned short clientId) {
-  return consumer_->OnStartCommand(clientProduct, clientId);
-}
-int DirectFeed::EndCommand() { return consumer_->OnEndCommand(); }
-int DirectFeed::AddObject(QJT_UID object) { return consumer_->OnAddObject(object); }
-int DirectFeed::ModifyObject(QJT_UID object) { return consumer_->OnModifyObject(object); }
-int DirectFeed::EndObjectUpdate() { return consumer_->OnEndObjectUpdate(); }
-int DirectFeed::DeleteObject(QJT_UID object) { return consumer_->OnDeleteObject(object); }
-int DirectFeed::SetAttributeChar(short attribute, char value) {
-  return consumer_->OnSetAttributeChar(attribute, value);
-}
-int DirectFeed::SetAttributeShort(short attribute, short value) {
-  return consumer_->OnSetAttributeShort(attribute, value);
-}
-int DirectFeed::SetAttributeLong(short attribute, std::int32_t value) {
-  return consumer_->OnSetAttributeLong(attribute, value);
-}
-int DirectFeed::SetAttributeDouble(short attribute, double value) {
-  return consumer_->OnSetAttributeDouble(attribute, value);
-}
-int DirectFeed::SetAttributeString(short attribute, const char* value) {
-  return consumer_->OnSetAttributeString(attribute, value);
-}
-int DirectFeed::SetAttributePoint(short attribute, QJT_Point value) {
-  return consumer_->OnSetAttributePoint(attribute, value);
-}
-int DirectFeed::SetAttributeBool(short attribute, bool value) {
-  return consumer_->OnSetAttributeBool(attribute, value);
-}
-int DirectFeed::SetAttributeMeasure(short attribute, QJT_Measure value) {
-  return consumer_->OnSetAttributeMeasure(attribute, value);
-}
-int DirectFeed::SetAttributeDMeasure(short attribute, QJT_DMeasure value) {
-  return consumer_->OnSetAttributeDMeasure(attribute, value);
-}
-int DirectFeed::SetAttributeAngle(short attribute, QJT_Angle value) {
-  return consumer_->OnSetAttributeAngle(attribute, value);
-}
-int DirectFeed::SetAttributeUID(short attribute, QJT_UID value) {
-  return consumer_->OnSetAttributeUID(attribute, value);
-}
-int DirectFeed::SetAttributeDateTime(short attribute, const char* value) {
-  return consumer_->OnSetAttributeDateTime(attribute, value);
-}
-int DirectFeed::DeleteAttribute(short attribute) { return consumer_->OnDeleteAttribute(attribute); }
-int DirectFeed::AddChildRelation(QJT_UID other) { return consumer_->OnAddChildRelation(other); }
-int DirectFeed::AddStrongChildRelation(QJT_UID other) { return consumer_->OnAddStrongChildRelation(other); }
-int DirectFeed::AddParentRelation(QJT_UID other) { return consumer_->OnAddParentRelation(other); }
-int DirectFeed::AddStrongParentRelation(QJT_UID other) { return consumer_->OnAddStrongParentRelation(other); }
-int DirectFeed::DeleteRelation(QJT_UID other) { return consumer_->OnDeleteRelation(other); }
-int DirectFeed::AddGeometry(QJT_Geometry* geometry) { return consumer_->OnAddGeometry(geometry); }
-int DirectFeed::DeleteGeometry() { return consumer_->OnDeleteGeometry(); }
-
 int NullOutput::StartTransaction() { return 0; }
 int NullOutput::EndTransaction() { return 0; }
 int NullOutput::StartCommand(short, unsigned short) { return 0; }

@@ -99,48 +99,6 @@ class ChecksumConsumer : public QJT_InputInterface {
   std::uint64_t geometries_ = 0;
 };
 
-// Hands every producer call straight to the matching call of a consumer, as
-// a decoder delivers it from the message. The consumer must outlive the feed.
-class DirectFeed : public QJT_OutputInterface {
- public:
-  DirectFeed(QJT_InputInterface* consumer, unsigned short clientProduct)
-      : consumer_(consumer), clientProduct_(clientProduct) {}
-
-  int StartTransaction() override;
-  int EndTransaction() override;
-  int StartCommand(short clientProduct, unsigned short clientId) override;
-  int EndCommand() override;
-  int AddObject(QJT_UID object) override;
-  int ModifyObject(QJT_UID object) override;
-  int EndObjectUpdate() override;
-  int DeleteObject(QJT_UID object) override;
-  int SetAttributeChar(short attribute, char value) override;
-  int SetAttributeShort(short attribute, short value) override;
-  int SetAttributeLong(short attribute, std::int32_t value) override;
-  int SetAttributeDouble(short attribute, double value) override;
-  int SetAttributeString(short attribute, const char* value) override;
-  int SetAttributePoint(short attribute, QJT_Point value) override;
-  int SetAttributeBool(short attribute, bool value) override;
-  int SetAttributeMeasure(short attribute, QJT_Measure value) override;
-  int SetAttributeDMeasure(short attribute, QJT_DMeasure value) override;
-  int SetAttributeAngle(short attribute, QJT_Angle value) override;
-  int SetAttributeUID(short attribute, QJT_UID value) override;
-  int SetAttributeDateTime(short attribute, const char* value) override;
-  int DeleteAttribute(short attribute) override;
-  int AddChildRelation(QJT_UID other) override;
-  int AddStrongChildRelation(QJT_UID other) override;
-  int AddParentRelation(QJT_UID other) override;
-  int AddStrongParentRelation(QJT_UID other) override;
-  int DeleteRelation(QJT_UID other) override;
-  int AddGeometry(QJT_Geometry* geometry) override;
-  int DeleteGeometry() override;
-  unsigned short GetClientProduct() override { return clientProduct_; }
-
- private:
-  QJT_InputInterface* consumer_;  // not owned
-  unsigned short clientProduct_;
-};
-
 // Takes every producer call and does nothing: the generator's cost alone.
 class NullOutput : public QJT_OutputInterface {
  public:

@@ -7,6 +7,7 @@
 
 #include "bench/alloc_count.h"
 #include "bench/corpus.h"
+#include "feed.h"
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
 #include "qjt/filter.h"
@@ -71,12 +72,12 @@ constexpr std::uint64_t kCorpusGeometries = 22379;
 
 TEST(BenchCorpusTest, DrawsTheDefinedStream) {
   qjt_test::Recorder head;
-  qjt::bench::DirectFeed feed(&head, kClientProduct);
+  qjt_test::Feed feed(&head, kClientProduct);
   qjt::bench::ProduceCorpus(feed, 3);
   EXPECT_EQ(head.log, kFirstSteps);
 
   ChecksumConsumer counter;
-  qjt::bench::DirectFeed counted(&counter, kClientProduct);
+  qjt_test::Feed counted(&counter, kClientProduct);
   qjt::bench::ProduceCorpus(counted);
   EXPECT_EQ(counter.Calls(), kCorpusCalls);
   EXPECT_EQ(counter.Geometries(), kCorpusGeometries);
@@ -87,7 +88,7 @@ TEST(BenchCorpusTest, DrawsTheDefinedStream) {
 class CorpusRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
-    qjt::bench::DirectFeed feed(&expected, kClientProduct);
+    qjt_test::Feed feed(&expected, kClientProduct);
     qjt::bench::ProduceCorpus(feed);
   }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "feed.h"
 #include "qjt/debug.h"
 #include "qjt/geometry.h"
 #include "qjt/interface_list.h"
@@ -18,49 +19,6 @@
 namespace {
 
 constexpr std::uint64_t kAllOnes = std::numeric_limits<std::uint64_t>::max();
-
-// Turns producer calls into consumer calls, so that one script written
-// against QJT_OutputInterface drives either kind of dump and both end at
-// the same Recorder.
-class OutputToInput : public QJT_OutputInterface {
- public:
-  OutputToInput(QJT_InputInterface* target, unsigned short clientProduct)
-      : target(target), clientProduct(clientProduct) {}
-
-  int StartTransaction() override { return target->OnStartTransaction(clientProduct); }
-  int EndTransaction() override { return target->OnEndTransaction(clientProduct); }
-  int StartCommand(short cp, unsigned short id) override { return target->OnStartCommand(cp, id); }
-  int EndCommand() override { return target->OnEndCommand(); }
-  int AddObject(QJT_UID u) override { return target->OnAddObject(u); }
-  int ModifyObject(QJT_UID u) override { return target->OnModifyObject(u); }
-  int EndObjectUpdate() override { return target->OnEndObjectUpdate(); }
-  int DeleteObject(QJT_UID u) override { return target->OnDeleteObject(u); }
-  int SetAttributeChar(short a, char v) override { return target->OnSetAttributeChar(a, v); }
-  int SetAttributeShort(short a, short v) override { return target->OnSetAttributeShort(a, v); }
-  int SetAttributeLong(short a, std::int32_t v) override { return target->OnSetAttributeLong(a, v); }
-  int SetAttributeDouble(short a, double v) override { return target->OnSetAttributeDouble(a, v); }
-  int SetAttributeString(short a, const char* v) override { return target->OnSetAttributeString(a, v); }
-  int SetAttributePoint(short a, QJT_Point v) override { return target->OnSetAttributePoint(a, v); }
-  int SetAttributeBool(short a, bool v) override { return target->OnSetAttributeBool(a, v); }
-  int SetAttributeMeasure(short a, QJT_Measure v) override { return target->OnSetAttributeMeasure(a, v); }
-  int SetAttributeDMeasure(short a, QJT_DMeasure v) override { return target->OnSetAttributeDMeasure(a, v); }
-  int SetAttributeAngle(short a, QJT_Angle v) override { return target->OnSetAttributeAngle(a, v); }
-  int SetAttributeUID(short a, QJT_UID v) override { return target->OnSetAttributeUID(a, v); }
-  int SetAttributeDateTime(short a, const char* v) override { return target->OnSetAttributeDateTime(a, v); }
-  int DeleteAttribute(short a) override { return target->OnDeleteAttribute(a); }
-  int AddChildRelation(QJT_UID u) override { return target->OnAddChildRelation(u); }
-  int AddStrongChildRelation(QJT_UID u) override { return target->OnAddStrongChildRelation(u); }
-  int AddParentRelation(QJT_UID u) override { return target->OnAddParentRelation(u); }
-  int AddStrongParentRelation(QJT_UID u) override { return target->OnAddStrongParentRelation(u); }
-  int DeleteRelation(QJT_UID u) override { return target->OnDeleteRelation(u); }
-  int AddGeometry(QJT_Geometry* g) override { return target->OnAddGeometry(g); }
-  int DeleteGeometry() override { return target->OnDeleteGeometry(); }
-  unsigned short GetClientProduct() override { return clientProduct; }
-
- private:
-  QJT_InputInterface* target;
-  unsigned short clientProduct;
-};
 
 // A recorder whose transaction and command ends answer "endResult" and
 // whose attribute calls answer "attributeResult".
@@ -100,9 +58,11 @@ std::string TracePath(const char* suffix) {
          ".txt";
 }
 
-// A dump of one side in front of a Receiver, driven through "Front()".
-// Output side: script -> QJT_OutputDump -> OutputToInput -> receiver.
-// Input side:  script -> OutputToInput -> QJT_InputDump -> receiver.
+// A dump of one side in front of a Receiver, driven through "Front()"; the
+// Feed turns producer calls into consumer calls, so that one script drives
+// either kind of dump and both end at the same Recorder.
+// Output side: script -> QJT_OutputDump -> Feed -> receiver.
+// Input side:  script -> Feed -> QJT_InputDump -> receiver.
 class Harness {
  public:
   Harness(Side side, const char* path) : side(side), sink(&receiver, 77) {
@@ -110,7 +70,7 @@ class Harness {
       outputDump = QJT_Debug::AddDump(&sink, path);
     } else {
       inputDump = QJT_Debug::AddDump(&receiver, path);
-      facade = std::make_unique<OutputToInput>(inputDump, 77);
+      facade = std::make_unique<qjt_test::Feed>(inputDump, 77);
     }
   }
   Harness(const Harness&) = delete;
@@ -135,10 +95,10 @@ class Harness {
 
  private:
   Side side;
-  OutputToInput sink;
+  qjt_test::Feed sink;
   QJT_OutputInterface* outputDump = nullptr;
   QJT_InputInterface* inputDump = nullptr;
-  std::unique_ptr<OutputToInput> facade;
+  std::unique_ptr<qjt_test::Feed> facade;
 };
 
 constexpr Side kSides[] = {Side::kOutput, Side::kInput};
@@ -533,7 +493,7 @@ TEST(Dump, OutputDumpGetClientProductWritesNothing) {
 
 TEST(Dump, RemoveDumpTakesAwayOnlyDumps) {
   qjt_test::Recorder consumer;
-  OutputToInput producer(&consumer, 1);
+  qjt_test::Feed producer(&consumer, 1);
   EXPECT_EQ(QJT_Debug::RemoveDump(static_cast<QJT_InputInterface*>(&consumer)), &consumer);
   EXPECT_EQ(QJT_Debug::RemoveDump(static_cast<QJT_OutputInterface*>(&producer)), &producer);
   EXPECT_EQ(QJT_Debug::RemoveDump(static_cast<QJT_InputInterface*>(nullptr)), nullptr);
@@ -563,7 +523,7 @@ TEST(Dump, StackedDumpsComeOffOneAtATime) {
   }
   {
     Receiver consumer;
-    OutputToInput producer(&consumer, 1);
+    qjt_test::Feed producer(&consumer, 1);
     QJT_OutputInterface* first = QJT_Debug::AddDump(&producer, inner.c_str());
     QJT_OutputInterface* second = QJT_Debug::AddDump(first, outer.c_str());
     second->StartTransaction();

@@ -12,6 +12,7 @@
 
 #include "codec/parser.h"
 #include "dictionary/kind_table.h"
+#include "feed.h"
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
 #include "qjt/geometry.h"
@@ -49,63 +50,9 @@ const QJT_DTDDomain kDomains[] = {
 const QJT_DTD kDictionary = {kDomains, 2};
 constexpr short kUnknownAttribute = 1014;
 
-// Replays the producer's calls on a recorder as the decoder delivers them:
-// date-times as texts, attributes the dictionary does not know left out.
-class AsDelivered : public QJT_OutputInterface {
- public:
-  AsDelivered(QJT_InputInterface& in, unsigned short clientProduct)
-      : in_(in), clientProduct_(clientProduct) {}
-
-  int StartTransaction() override { return in_.OnStartTransaction(clientProduct_); }
-  int EndTransaction() override { return in_.OnEndTransaction(clientProduct_); }
-  int StartCommand(short a, unsigned short b) override { return in_.OnStartCommand(a, b); }
-  int EndCommand() override { return in_.OnEndCommand(); }
-  int AddObject(QJT_UID u) override { return in_.OnAddObject(u); }
-  int ModifyObject(QJT_UID u) override { return in_.OnModifyObject(u); }
-  int EndObjectUpdate() override { return in_.OnEndObjectUpdate(); }
-  int DeleteObject(QJT_UID u) override { return in_.OnDeleteObject(u); }
-  int SetAttributeChar(short a, char v) override { return Known(a) ? in_.OnSetAttributeChar(a, v) : 0; }
-  int SetAttributeShort(short a, short v) override { return Known(a) ? in_.OnSetAttributeShort(a, v) : 0; }
-  int SetAttributeLong(short a, std::int32_t v) override {
-    return Known(a) ? in_.OnSetAttributeLong(a, v) : 0;
-  }
-  int SetAttributeDouble(short a, double v) override { return Known(a) ? in_.OnSetAttributeDouble(a, v) : 0; }
-  int SetAttributeString(short a, const char* v) override {
-    return Known(a) ? in_.OnSetAttributeString(a, v) : 0;
-  }
-  int SetAttributePoint(short a, QJT_Point v) override {
-    return Known(a) ? in_.OnSetAttributePoint(a, v) : 0;
-  }
-  int SetAttributeBool(short a, bool v) override { return Known(a) ? in_.OnSetAttributeBool(a, v) : 0; }
-  int SetAttributeMeasure(short a, QJT_Measure v) override {
-    return Known(a) ? in_.OnSetAttributeMeasure(a, v) : 0;
-  }
-  int SetAttributeDMeasure(short a, QJT_DMeasure v) override {
-    return Known(a) ? in_.OnSetAttributeDMeasure(a, v) : 0;
-  }
-  int SetAttributeAngle(short a, QJT_Angle v) override {
-    return Known(a) ? in_.OnSetAttributeAngle(a, v) : 0;
-  }
-  int SetAttributeUID(short a, QJT_UID v) override { return Known(a) ? in_.OnSetAttributeUID(a, v) : 0; }
-  int SetAttributeDateTime(short a, const char* v) override {
-    return Known(a) ? in_.OnSetAttributeString(a, v) : 0;
-  }
-  int DeleteAttribute(short a) override { return in_.OnDeleteAttribute(a); }
-  int AddChildRelation(QJT_UID u) override { return in_.OnAddChildRelation(u); }
-  int AddStrongChildRelation(QJT_UID u) override { return in_.OnAddStrongChildRelation(u); }
-  int AddParentRelation(QJT_UID u) override { return in_.OnAddParentRelation(u); }
-  int AddStrongParentRelation(QJT_UID u) override { return in_.OnAddStrongParentRelation(u); }
-  int DeleteRelation(QJT_UID u) override { return in_.OnDeleteRelation(u); }
-  int AddGeometry(QJT_Geometry* g) override { return in_.OnAddGeometry(g); }
-  int DeleteGeometry() override { return in_.OnDeleteGeometry(); }
-  unsigned short GetClientProduct() override { return clientProduct_; }
-
- private:
-  static bool Known(short a) { return a != kUnknownAttribute; }
-
-  QJT_InputInterface& in_;
-  const unsigned short clientProduct_;
-};
+// The producer's calls as the decoder delivers them: date-times as texts,
+// attributes the dictionary does not know left out.
+constexpr qjt_test::Delivery kAsDelivered = {true, [](short a) { return a != kUnknownAttribute; }};
 
 // Drives a producer's interface with what a decoder delivers.
 class Reencoder : public QJT_InputInterface {
@@ -242,7 +189,7 @@ std::string Encode(cQJT_BufferEncoder& encoder, unsigned short clientProduct, co
 
 std::string Expected(unsigned short clientProduct, const Script& script) {
   qjt_test::Recorder recorder;
-  AsDelivered producer(recorder, clientProduct);
+  qjt_test::Feed producer(&recorder, clientProduct, kAsDelivered);
   script(producer);
   return recorder.log;
 }
