@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/corpus.h"
+#include "feed.h"
 #include "json/stream_schema.h"
 #include "json/text_mode.h"
 #include "qjt/geometry.h"
@@ -110,14 +111,14 @@ void EveryCall(QJT_OutputInterface& out) {
 
 TEST(StreamSchema, RecordsCarryEveryCallUnchanged) {
   qjt_test::Recorder direct;
-  qjt::bench::DirectFeed directFeed(&direct, 7);
+  qjt_test::Feed directFeed(&direct, 7);
   EveryCall(directFeed);
   qjt::bench::ProduceCorpus(directFeed, 30);
 
   qjt_test::Recorder relayed;
-  qjt::bench::DirectFeed relayedFeed(&relayed, 7);
+  qjt_test::Feed relayedFeed(&relayed, 7);
   Relay relay(relayedFeed);
-  qjt::bench::DirectFeed toRelay(&relay, 7);
+  qjt_test::Feed toRelay(&relay, 7);
   EveryCall(toRelay);
   qjt::bench::ProduceCorpus(toRelay, 30);
 
