@@ -7,15 +7,8 @@
 #include <cstdint>
 
 #include "codec/format.h"
+#include "dictionary/filter_bits.h"
 #include "dictionary/numbering.h"
-
-namespace {
-
-// The filter data's bit queries live in another file, so calls to them are
-// not inlined; the hot tests read the same bits here, low bit first.
-bool Bit(const unsigned char* bits, int bit) { return ((bits[bit / 8] >> (bit % 8)) & 1u) != 0; }
-
-}  // namespace
 
 QJT_FilterImpl::QJT_FilterImpl() : filterData(nullptr), dtd(nullptr) {}
 QJT_FilterImpl::~QJT_FilterImpl() = default;
@@ -29,7 +22,7 @@ bool QJT_FilterImpl::IsObjectAllowed(short type) {
   if (d >= dtd->domainCount) return false;
   const int l = qjt::LocalIndex(type);
   if (l >= dtd->domains[d].objectCount) return false;
-  return Bit(filterData[d].objects, l);
+  return qjt::FilterBit(filterData[d].objects, l);
 }
 
 bool QJT_FilterImpl::IsAttributeAllowed(short type, short attribute) {
@@ -42,7 +35,7 @@ bool QJT_FilterImpl::IsAttributeAllowed(short type, short attribute) {
   if (a >= dtd->domainCount) return false;
   if (const unsigned char* global = filterData[a].globalAttributes) {
     const int l = qjt::LocalIndex(attribute);
-    if (l >= dtd->domains[a].attributeCount || !Bit(global, l)) return false;
+    if (l >= dtd->domains[a].attributeCount || !qjt::FilterBit(global, l)) return false;
   }
 
   // The per-object set of the object type's domain, by the attribute's
@@ -52,7 +45,7 @@ bool QJT_FilterImpl::IsAttributeAllowed(short type, short attribute) {
   const unsigned char* const* perObject = filterData[qjt::DomainIndex(type)].objectAttributes;
   if (perObject == nullptr) return false;
   const unsigned char* bits = perObject[qjt::LocalIndex(type)];
-  return bits != nullptr && Bit(bits, position);
+  return bits != nullptr && qjt::FilterBit(bits, position);
 }
 
 short QJT_FilterImpl::Glob2Loc(short type, short attribute) {

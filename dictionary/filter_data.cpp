@@ -1,9 +1,10 @@
-// The filter data's exported queries; its listing is in
-// dictionary/listings.cpp.
+// The filter data's exported queries; the layout of its bits is in
+// dictionary/filter_bits.h, its listing in dictionary/listings.cpp.
+#include "dictionary/filter_bits.h"
 #include "qjt/dictionary.h"
 
 bool QJT_FilterData::GetBit(const unsigned char* const bits, int bit) const {
-  return ((bits[bit / 8] >> (bit % 8)) & 1u) != 0;
+  return qjt::FilterBit(bits, bit);
 }
 
 bool QJT_FilterData::HasGlobalAttributes() const { return globalAttributes != nullptr; }
