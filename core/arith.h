@@ -35,11 +35,13 @@ inline std::int32_t SaturatingTrunc(Float v) {
 // Rounds half away from zero (add -0.5 below zero, else +0.5, then truncate).
 inline std::int32_t RoundHalfAway(double v) { return SaturatingTrunc(v < 0.0 ? v - 0.5 : v + 0.5); }
 
-// The angle conversion of every rotation: the division by 10000.0 comes first.
-inline void AngleToCosSin(std::int32_t tenThousandthsOfDegree, double& cosine, double& sine) {
+// Every rotation by an angle: "shape".Rotate(center, cosine, sine) with the
+// cosine and sine of "tenThousandthsOfDegree" (the division by 10000.0
+// comes first). "center" is handed on as it is, so it may be part of "shape".
+template <class Shape, class Point>
+inline void RotateByAngle(Shape& shape, const Point& center, std::int32_t tenThousandthsOfDegree) {
   const double radians = (static_cast<double>(tenThousandthsOfDegree) / 10000.0) * 0.017453292519943295;
-  cosine = std::cos(radians);
-  sine = std::sin(radians);
+  shape.Rotate(center, std::cos(radians), std::sin(radians));
 }
 
 }  // namespace qjt

@@ -83,10 +83,7 @@ void QJT_Polyline::Rotate(const QJT_Point& center, double cosine, double sine) {
 }
 
 void QJT_Polyline::Rotate(const QJT_Point& center, const QJT_Angle& angle) {
-  double cosine = 0.0;
-  double sine = 0.0;
-  qjt::AngleToCosSin(angle.value, cosine, sine);
-  Rotate(center, cosine, sine);
+  qjt::RotateByAngle(*this, center, angle.value);
 }
 
 void QJT_Polyline::MirrorX(const QJT_Point& center) {

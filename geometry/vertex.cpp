@@ -17,10 +17,7 @@ bool QJT_Vertex::GetArcData(QJT_Arc& arc) const {
 void QJT_Vertex::Move(const QJT_Point& offset) { QJT_Point::Move(offset); }
 
 void QJT_Vertex::Rotate(const QJT_Point& center, const QJT_Angle& angle) {
-  double cosine = 0.0;
-  double sine = 0.0;
-  qjt::AngleToCosSin(angle.value, cosine, sine);
-  Rotate(center, cosine, sine);
+  qjt::RotateByAngle(*this, center, angle.value);
 }
 
 void QJT_Vertex::Rotate(const QJT_Point& center, double cosine, double sine) {
