@@ -7,6 +7,8 @@
 #include <functional>
 #include <limits>
 
+#include "core/ascii.h"
+
 namespace {
 
 // What a string without a buffer converts to.
@@ -20,8 +22,6 @@ char* CopyText(const char* text) {
   std::memcpy(copy, text, size);
   return copy;
 }
-
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 constexpr std::int32_t kMaxSize = std::numeric_limits<std::int32_t>::max();
 
@@ -124,14 +124,12 @@ QJT_String QJT_String::operator+(const QJT_String& other) {
 
 void QJT_String::MakeLower() {
   if (buffer == nullptr) return;
-  for (char* p = buffer; *p != '\0'; ++p) *p = FoldCase(*p);
+  for (char* p = buffer; *p != '\0'; ++p) *p = qjt::AsciiLower(*p);
 }
 
 void QJT_String::MakeUpper() {
   if (buffer == nullptr) return;
-  for (char* p = buffer; *p != '\0'; ++p) {
-    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - ('a' - 'A'));
-  }
+  for (char* p = buffer; *p != '\0'; ++p) *p = qjt::AsciiUpper(*p);
 }
 
 bool QJT_String::operator==(const char* text) const {
@@ -151,12 +149,7 @@ bool QJT_String::Cmp(const char* text) {
 
 bool QJT_String::CmpNoCase(const char* text) {
   if (buffer == nullptr || text == nullptr) return false;
-  const char* a = buffer;
-  const char* b = text;
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (FoldCase(*a) != FoldCase(*b)) return false;
-  }
-  return *a == *b;
+  return qjt::EqualIgnoringAsciiCase(buffer, text);
 }
 
 bool QJT_String::CmpSub(const char* text, std::int32_t n) {

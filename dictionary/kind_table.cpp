@@ -1,5 +1,7 @@
 #include "dictionary/kind_table.h"
 
+#include "core/ascii.h"
+
 namespace qjt {
 namespace {
 
@@ -29,28 +31,18 @@ constexpr TypeName kTypeNames[] = {
 };
 static_assert(sizeof kTypeNames / sizeof kTypeNames[0] == 16, "the type name table has 16 entries");
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Case-blind over ASCII letters only; null counts as empty.
-bool EqualNoCase(const char* a, const char* b) {
-  if (a == nullptr) a = "";
-  if (b == nullptr) b = "";
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (FoldAscii(*a) != FoldAscii(*b)) return false;
-  }
-  return *a == *b;
-}
-
 // Replaces "out" with the folded "text"; reuses its storage.
 void AssignFolded(std::string& out, const char* text) {
   out.assign(text == nullptr ? "" : text);
-  for (char& c : out) c = FoldAscii(c);
+  for (char& c : out) c = AsciiLower(c);
 }
 
-// The table's code for "typeName", or kKindNone when no entry matches.
+// The table's code for "typeName" (null counts as empty), or kKindNone
+// when no entry matches.
 std::uint8_t TableCode(const char* typeName) {
+  const char* const name = typeName != nullptr ? typeName : "";
   for (const TypeName& entry : kTypeNames) {
-    if (EqualNoCase(entry.name, typeName)) return entry.code;
+    if (EqualIgnoringAsciiCase(entry.name, name)) return entry.code;
   }
   return kKindNone;
 }
