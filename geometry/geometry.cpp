@@ -55,29 +55,26 @@ QJT_Polyline* QJT_Geometry::AddHole() {
 
 // The outline is filled before it is linked in: if a vertex cannot be
 // allocated, the half-built polyline goes and the geometry is untouched.
-void QJT_Geometry::AddCircle(const QJT_Circle& circle, std::int32_t l, std::int32_t w) {
+template <class Fill>
+void QJT_Geometry::AdoptOutline(const Fill& fill, std::int32_t l, std::int32_t w) {
   if (outline != nullptr) return;
   // A local class has the member function's access to the private destructor.
   struct Deleter {
     void operator()(QJT_Polyline* p) const { delete p; }
   };
   std::unique_ptr<QJT_Polyline, Deleter> shape(new QJT_Polyline());
-  shape->AddCircle(circle);
+  fill(*shape);
   outline = lastPolyline = shape.release();
   layer = l;
   width = w;
 }
 
+void QJT_Geometry::AddCircle(const QJT_Circle& circle, std::int32_t l, std::int32_t w) {
+  AdoptOutline([&circle](QJT_Polyline& shape) { shape.AddCircle(circle); }, l, w);
+}
+
 void QJT_Geometry::AddBox(const QJT_Box& box, std::int32_t l, std::int32_t w) {
-  if (outline != nullptr) return;
-  struct Deleter {
-    void operator()(QJT_Polyline* p) const { delete p; }
-  };
-  std::unique_ptr<QJT_Polyline, Deleter> shape(new QJT_Polyline());
-  shape->AddBox(box);
-  outline = lastPolyline = shape.release();
-  layer = l;
-  width = w;
+  AdoptOutline([&box](QJT_Polyline& shape) { shape.AddBox(box); }, l, w);
 }
 
 bool QJT_Geometry::IsPath() const { return (kindFlags & kPathFlag) != 0; }

@@ -177,6 +177,11 @@ class QJT_EXPORT QJT_Geometry {
   void Invert();
 
  private:
+  // Unless there is an outline, makes the polyline "fill" builds the outline
+  // and sets layer and width; defined and used only inside the library.
+  template <class Fill>
+  void AdoptOutline(const Fill& fill, std::int32_t l, std::int32_t w);
+
   QJT_Polyline* outline;  // owned chain: outline, then the holes
   QJT_Polyline* lastPolyline;
   std::int32_t width;
