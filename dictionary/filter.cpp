@@ -1,7 +1,10 @@
 // The filter's tests and its forwarding rules. An object's calls pass only
-// while "passing" holds; a dropped add or modify clears it and only the
-// (dropped) end of the object update sets it again. Deletions of objects and
-// the transaction and command frame are judged on their own.
+// while "passing" holds; a dropped add or modify clears it and only the end
+// of the object update sets it again. "currentType" is not -1 exactly while
+// a header of the current object has reached the receiver: then no further
+// header does, and the end does. Deletions of objects and the transaction
+// and command frame are judged on their own; each transaction starts from
+// the initial state, whatever an exception left behind.
 #include "qjt/filter.h"
 
 #include <cstdint>
@@ -86,6 +89,8 @@ QJT_Filter& QJT_Filter::operator=(const QJT_Filter& other) {
 QJT_Filter::~QJT_Filter() = default;
 
 int QJT_Filter::OnStartTransaction(unsigned short clientProduct) {
+  passing = true;
+  currentType = -1;
   return receiver->OnStartTransaction(clientProduct);
 }
 int QJT_Filter::OnEndTransaction(unsigned short clientProduct) {
@@ -96,35 +101,31 @@ int QJT_Filter::OnStartCommand(short clientProduct, unsigned short clientId) {
 }
 int QJT_Filter::OnEndCommand() { return receiver->OnEndCommand(); }
 
-int QJT_Filter::OnAddObject(QJT_UID object) {
+bool QJT_Filter::PassHeader(QJT_UID object) {
   if (!impl.IsObjectAllowed(object.type)) {
     passing = false;
-    return 0;
+    return false;
   }
+  if (currentType != -1) return false;  // the receiver has this object's header already
   currentType = object.type;
-  return receiver->OnAddObject(object);
+  return true;
 }
+
+int QJT_Filter::OnAddObject(QJT_UID object) { return PassHeader(object) ? receiver->OnAddObject(object) : 0; }
 
 int QJT_Filter::OnDeleteObject(QJT_UID object) {
   return impl.IsObjectAllowed(object.type) ? receiver->OnDeleteObject(object) : 0;
 }
 
 int QJT_Filter::OnModifyObject(QJT_UID object) {
-  if (!impl.IsObjectAllowed(object.type)) {
-    passing = false;
-    return 0;
-  }
-  currentType = object.type;
-  return receiver->OnModifyObject(object);
+  return PassHeader(object) ? receiver->OnModifyObject(object) : 0;
 }
 
 int QJT_Filter::OnEndObjectUpdate() {
+  const bool opened = currentType != -1;
   currentType = -1;
-  if (!passing) {
-    passing = true;
-    return 0;
-  }
-  return receiver->OnEndObjectUpdate();
+  passing = true;
+  return opened ? receiver->OnEndObjectUpdate() : 0;
 }
 
 // An attribute call passes when the current object does and the attribute

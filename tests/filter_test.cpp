@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
+#include "codec/scramble.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
 #include "qjt/encoder.h"
 #include "qjt/filter.h"
 #include "recorder.h"
+#include "stream_balance.h"
 
 namespace {
 
@@ -316,22 +319,66 @@ TEST_F(FilterStream, DeletionsStandOnTheirOwn) {
       receiver.log);
 }
 
-TEST_F(FilterStream, DroppedObjectWithoutEndLeavesTheNextOneClosed) {
+// Whatever headers an object record carries, the receiver gets its end
+// exactly when it got one of its headers, and never two headers in a row;
+// the object after it arrives whole.
+TEST_F(FilterStream, AnObjectEndsExactlyWhenAHeaderPassed) {
+  struct Case {
+    const char* name;
+    void (*headers)(QJT_Filter&);
+    const char* calls;  // before the next object's
+  };
+  const Case cases[] = {
+      {"allowed, then dropped",
+       [](QJT_Filter& f) {
+         f.OnAddObject(QJT_UID(1000, 1));
+         f.OnAddObject(QJT_UID(1001, 2));
+       },
+       "AddObject(1000:1)\nEndObjectUpdate\n"},
+      {"dropped, then allowed",
+       [](QJT_Filter& f) {
+         f.OnAddObject(QJT_UID(1001, 2));
+         f.OnAddObject(QJT_UID(1000, 1));
+       },
+       "AddObject(1000:1)\nEndObjectUpdate\n"},
+      {"modified, dropped, then allowed",
+       [](QJT_Filter& f) {
+         f.OnModifyObject(QJT_UID(1001, 2));
+         f.OnModifyObject(QJT_UID(1000, 1));
+       },
+       "ModifyObject(1000:1)\nEndObjectUpdate\n"},
+      {"allowed twice",
+       [](QJT_Filter& f) {
+         f.OnAddObject(QJT_UID(1000, 1));
+         f.OnModifyObject(QJT_UID(1002, 2));
+       },
+       "AddObject(1000:1)\nLong(1000,3)\nEndObjectUpdate\n"},
+      {"dropped only", [](QJT_Filter& f) { f.OnAddObject(QJT_UID(1001, 2)); }, ""},
+      {"no header", [](QJT_Filter&) {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Receiver to;
+    QJT_Filter f(&to, kFilterData, &kDtd);
+    c.headers(f);
+    f.OnSetAttributeLong(1000, 3);
+    f.OnEndObjectUpdate();
+    f.OnModifyObject(QJT_UID(1000, 4));
+    f.OnSetAttributeLong(1000, 5);
+    f.OnEndObjectUpdate();
+    EXPECT_EQ(std::string(c.calls) + "ModifyObject(1000:4)\nLong(1000,5)\nEndObjectUpdate\n", to.log);
+    EXPECT_TRUE(qjt_test::Balanced(to.log));
+  }
+}
+
+// A passed end returns the receiver's result; a dropped one 0.
+TEST_F(FilterStream, AnEndReturnsTheReceiversResultWhenItPasses) {
   filter.OnAddObject(QJT_UID(1001, 1));
   EXPECT_EQ(6, filter.OnAddObject(QJT_UID(1000, 2)));
   EXPECT_EQ(0, filter.OnSetAttributeLong(1000, 3));
-  filter.OnAddChildRelation(QJT_UID(1000, 4));
-  filter.OnAddGeometry(nullptr);
+  EXPECT_EQ(8, filter.OnEndObjectUpdate());
+  filter.OnAddObject(QJT_UID(1001, 1));
   EXPECT_EQ(0, filter.OnEndObjectUpdate());
-  filter.OnModifyObject(QJT_UID(1000, 2));
-  filter.OnSetAttributeLong(1000, 5);
-  filter.OnEndObjectUpdate();
-  EXPECT_EQ(
-      "AddObject(1000:2)\n"
-      "ModifyObject(1000:2)\n"
-      "Long(1000,5)\n"
-      "EndObjectUpdate\n",
-      receiver.log);
 }
 
 TEST_F(FilterStream, AttributesOutsideObjectsPassOnlyAsRecordKeys) {
@@ -420,6 +467,66 @@ TEST(FilterDecode, DeliversExactlyTheAllowedPartOfAMessage) {
       "EndCommand\n"
       "EndTransaction(7)\n",
       consumer.log);
+}
+
+// A message of one Part (1000:1) with its name, a child relation to a Hidden
+// object (1001:9) and its name again, as plain text; the relation's key 997
+// ("fK") is one bit away from the object header's 999 ("fO").
+constexpr char kPartWithRelation[] = "C{e+{H}C{fO{fQ,AB}fQ{n}fK{fS,AJ}fQ{m}}}";
+constexpr char kPartWithRelationCalls[] =
+    "StartTransaction(7)\nAddObject(1000:1)\nString(1000,n)\nString(1000,m)\nEndObjectUpdate\n"
+    "EndTransaction(7)\n";
+
+// Decodes the plain "text" through "filter" after scrambling it.
+int DecodeThrough(QJT_Filter& filter, std::string text) {
+  qjt::ScrambleMessage(text.data(), text.size(), 99, QJT_DefaultScrambleTable());
+  cQJT_BufferDecoder decoder(0, kDtd);
+  return decoder.Decode(text.data(), &filter);
+}
+
+TEST(FilterDecode, OneFlippedBitLeavesNoObjectOpen) {
+  qjt_test::Recorder consumer;
+  QJT_Filter filter(&consumer, kFilterData, &kDtd);
+  ASSERT_EQ(0, DecodeThrough(filter, kPartWithRelation));
+  EXPECT_EQ(kPartWithRelationCalls, consumer.log);
+
+  std::string flipped = kPartWithRelation;
+  const std::size_t at = flipped.find("fK{");
+  ASSERT_NE(std::string::npos, at);
+  flipped[at + 1] = static_cast<char>(flipped[at + 1] ^ 0x04);  // "fK" becomes "fO"
+  consumer.log.clear();
+  EXPECT_EQ(0, DecodeThrough(filter, flipped));
+  // What follows the dropped header is dropped with it; the end is not.
+  EXPECT_EQ("StartTransaction(7)\nAddObject(1000:1)\nString(1000,n)\nEndObjectUpdate\nEndTransaction(7)\n",
+            consumer.log);
+  EXPECT_TRUE(qjt_test::Balanced(consumer.log));
+}
+
+// A receiver that throws from the first OnAddObject it gets.
+class ThrowingOnce : public qjt_test::Recorder {
+ public:
+  int OnAddObject(QJT_UID u) override {
+    if (!thrown_) {
+      thrown_ = true;
+      throw std::runtime_error("consumer fault");
+    }
+    return Recorder::OnAddObject(u);
+  }
+
+ private:
+  bool thrown_ = false;
+};
+
+// The receiver throws inside an object whose first header was dropped; the
+// next message still arrives as a fresh filter would pass it.
+TEST(FilterDecode, NextMessageAfterAThrowArrivesWhole) {
+  ThrowingOnce consumer;
+  QJT_Filter filter(&consumer, kFilterData, &kDtd);
+  EXPECT_THROW(DecodeThrough(filter, "C{e+{H}C{fO{fS,AC}fO{fQ,AB}fQ{n}}}}"), std::runtime_error);
+
+  consumer.log.clear();
+  EXPECT_EQ(0, DecodeThrough(filter, kPartWithRelation));
+  EXPECT_EQ(kPartWithRelationCalls, consumer.log);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // QJT_Filter: an input interface in front of another that passes on only the
 // objects, attributes and relations that the filter data allows. It owns
 // nothing: the receiver, filter data and dictionary must outlive it. A filter
-// carries the state of one stream; the data it reads may be shared.
+// carries the state of one stream; the data it reads may be shared. The
+// receiver gets an object's end exactly when it got one of its headers, and
+// never two headers without an end between.
 #ifndef QJT_FILTER_H
 #define QJT_FILTER_H
 
@@ -72,6 +74,10 @@ class QJT_EXPORT QJT_Filter : public QJT_InputInterface {
   int OnDeleteGeometry() override;
 
  private:
+  // Whether an add or modify of "object" reaches the receiver: an allowed
+  // type, and the first such header of the object.
+  bool PassHeader(QJT_UID object);
+
   QJT_InputInterface* receiver;  // not owned
   QJT_FilterImpl impl;
   bool passing;
