@@ -56,8 +56,9 @@ inline Key ReadKey(const char*& p) {
 
 class Parser {
  public:
-  Parser(QJT_InputInterface* receiver, unsigned short clientProduct, const KindTable::Codes& kinds)
-      : receiver_(receiver), clientProduct_(clientProduct), kinds_(kinds) {
+  Parser(QJT_InputInterface* receiver, unsigned short clientProduct, const KindTable::Codes& kinds,
+         const QJT_DecodeLimits& limits)
+      : receiver_(receiver), clientProduct_(clientProduct), kinds_(kinds), limits_(limits) {
     text_.reserve(kTextReserve);
   }
 
@@ -85,6 +86,13 @@ class Parser {
     } else {
       error_ = kErrNoOpenBrace;
     }
+  }
+
+  // Every limit is reached here: the record that would pass it is then
+  // skipped from "p" to its "}", as a malformed one is.
+  const char* LimitReached(const char* p) {
+    error_ = kErrLimit;
+    return Skip(p);
   }
 
   // On a mismatch the byte is taken unexamined (a "}" does not end the
@@ -115,15 +123,26 @@ class Parser {
   }
 
   // Unescapes a text value into text_, up to its "}" (left for the expect)
-  // or the end of the text. Runs without a "\" are appended whole.
-  const char* ReadText(const char* p) {
+  // or the end of the text. Runs without a "\" are appended whole. A text
+  // longer than the limit clears "ok" and is skipped past its "}".
+  const char* ReadText(const char* p, bool& ok) {
     text_.clear();
+    const std::size_t limit = limits_.textBytes;
     for (;;) {
       const char* run = p;
       char c;
       while ((c = *p) != '\0' && c != '}' && c != '\\') ++p;
-      text_.append(run, static_cast<std::size_t>(p - run));
+      const auto length = static_cast<std::size_t>(p - run);
+      if (length > limit - text_.size()) {
+        ok = false;
+        return LimitReached(p);
+      }
+      text_.append(run, length);
       if (c != '\\') return p;
+      if (text_.size() == limit) {
+        ok = false;
+        return LimitReached(p);  // from the "\", which the skip reads as the escape it is
+      }
       c = *++p;
       if (c == '\0') return p;
       text_.push_back(c);
@@ -278,10 +297,12 @@ class Parser {
         break;
       }
       case kKindString:
-      case kKindDateTime:
-        p = ReadText(p);
-        if (Expect(p, '}')) receiver_->OnSetAttributeString(a, text_.c_str());
+      case kKindDateTime: {
+        bool ok = true;
+        p = ReadText(p, ok);
+        if (ok && Expect(p, '}')) receiver_->OnSetAttributeString(a, text_.c_str());
         break;
+      }
       case kKindDouble: {
         const double v = ReadDouble(p);
         if (Expect(p, '}')) receiver_->OnSetAttributeDouble(a, v);
@@ -341,6 +362,8 @@ class Parser {
     geometry.SetWidth(width);
 
     QJT_Polyline* line = nullptr;
+    std::size_t vertices = 0;
+    std::size_t polylines = 0;
     for (;;) {
       const char marker = Take(p);
       bool arc = false;
@@ -363,7 +386,11 @@ class Parser {
           // Dropped without a fault; at the end of the text nothing is taken.
           return marker != '\0' ? Skip(p) : p;
       }
+      if (vertices == limits_.geometryVertices) return LimitReached(p);
+      ++vertices;
       if (line == nullptr) {
+        if (polylines == limits_.geometryPolylines) return LimitReached(p);
+        ++polylines;
         line = geometry.GetOutline() == nullptr ? geometry.CreateOutline() : geometry.AddHole();
         assert(line != nullptr);
       }
@@ -383,6 +410,7 @@ class Parser {
   QJT_InputInterface* const receiver_;
   unsigned short clientProduct_;
   const KindTable::Codes& kinds_;
+  const QJT_DecodeLimits& limits_;
   int error_ = kParseOk;
   std::string text_;  // scratch for text values, reused for the whole parse
 };
@@ -390,9 +418,9 @@ class Parser {
 }  // namespace
 
 int ParseMessage(const char* text, QJT_InputInterface* receiver, unsigned short clientProduct,
-                 const KindTable::Codes& kinds) {
+                 const KindTable::Codes& kinds, const QJT_DecodeLimits& limits) {
   assert(text != nullptr && receiver != nullptr);
-  return Parser(receiver, clientProduct, kinds).Run(text);
+  return Parser(receiver, clientProduct, kinds, limits).Run(text);
 }
 
 }  // namespace qjt

@@ -10,6 +10,7 @@
 #define QJT_CODEC_PARSER_H
 
 #include "dictionary/kind_table.h"
+#include "qjt/decoder.h"
 #include "qjt/interfaces.h"
 
 namespace qjt {
@@ -22,15 +23,18 @@ enum ParseError : int {
   kErrNoComma = 3,       // the "," between two fields is missing
   kErrNoCloseBrace = 4,  // the "}" after a value is missing
   kErrRefused = 5,       // OnStartTransaction refused a transaction
+  kErrLimit = 6,         // a record passed one of the QJT_DecodeLimits
 };
 
 // Parses the zero-terminated plain "text" onto "receiver", reading each
 // attribute value in the kind that "kinds" gives its number. "clientProduct"
 // only seeds the parse state. Texts and geometries handed to the receiver
-// are lent for the duration of the call. Returns a ParseError.
+// are lent for the duration of the call. A text value or geometry that
+// passes "limits" is passed over without a call (its "messageBytes" is the
+// decoder's to check). Returns a ParseError.
 // REQUIRES: "text" and "receiver" not null.
 int ParseMessage(const char* text, QJT_InputInterface* receiver, unsigned short clientProduct,
-                 const KindTable::Codes& kinds);
+                 const KindTable::Codes& kinds, const QJT_DecodeLimits& limits = QJT_DecodeLimits());
 
 }  // namespace qjt
 

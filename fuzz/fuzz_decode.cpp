@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     CheckingReceiver receiver(refuse);
     const int error = qjt::ParseMessage(text.data(), &receiver, 0, kinds.Get());
-    if (error < qjt::kParseOk || error > qjt::kErrRefused) Broken();
+    if (error < qjt::kParseOk || error > qjt::kErrLimit) Broken();
     if (!refuse) receiver.CheckClosed();
   }
   return 0;

@@ -183,4 +183,35 @@ TEST(DecoderTest, ThreadsDecodeAtOnce) {
   for (const std::string& log : logs) EXPECT_EQ(kExampleCalls, log);
 }
 
+// The message-length limit: at its value the message decodes; one byte
+// short of it, Decode returns 1 without a call and leaves the text alone.
+// The parser's limits come through as well.
+TEST(DecoderTest, LimitsAtAndPastTheirValues) {
+  Dictionary dictionary(kExampleTypes);
+  cQJT_BufferDecoder decoder(0, dictionary.dtd);
+  qjt_test::Recorder recorder;
+  QJT_DecodeLimits limits;
+  limits.messageBytes = std::strlen(kExample);
+  std::string text = Scrambled(kExample);
+  EXPECT_EQ(0, decoder.Decode(text.data(), &recorder, limits));
+  EXPECT_EQ(kExampleCalls, recorder.log);
+
+  recorder.log.clear();
+  --limits.messageBytes;
+  const std::string scrambled = Scrambled(kExample);
+  text = scrambled;
+  EXPECT_EQ(1, decoder.Decode(text.data(), &recorder, limits));
+  EXPECT_EQ("", recorder.log);
+  EXPECT_EQ(scrambled, text);
+
+  // The string "a}b" (3 bytes) is passed over; everything else arrives.
+  QJT_DecodeLimits shortTexts;
+  shortTexts.textBytes = 2;
+  text = scrambled;
+  EXPECT_EQ(1, decoder.Decode(text.data(), &recorder, shortTexts));
+  std::string withoutText = kExampleCalls;
+  withoutText.erase(withoutText.find("String(1002,a}b)\n"), std::strlen("String(1002,a}b)\n"));
+  EXPECT_EQ(withoutText, recorder.log);
+}
+
 }  // namespace

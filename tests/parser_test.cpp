@@ -60,10 +60,10 @@ class ParserTest : public ::testing::Test {
 
   // Parses a copy of exactly the text and its NUL, so that reading past the
   // terminator shows under the address sanitizer.
-  int Parse(const std::string& text) {
+  int Parse(const std::string& text, const QJT_DecodeLimits& limits = QJT_DecodeLimits()) {
     std::vector<char> copy(text.begin(), text.end());
     copy.push_back('\0');
-    return qjt::ParseMessage(copy.data(), &recorder_, 0, *kinds_);
+    return qjt::ParseMessage(copy.data(), &recorder_, 0, *kinds_, limits);
   }
 
   std::unique_ptr<KindTable::Codes> kinds_;
@@ -241,6 +241,48 @@ TEST_F(ParserTest, Geometries) {
     SCOPED_TRACE(c.name);
     recorder_.log.clear();
     EXPECT_EQ(c.error, Parse(InObject(c.text)));
+    EXPECT_EQ(ObjectCalls(c.calls), recorder_.log);
+  }
+}
+
+// Each limit at its value lets the record through; one past it, the record
+// is passed over to its "}" with the limit's fault, and the next one is read.
+TEST_F(ParserTest, LimitsPassOverTheRecordsTheyCut) {
+  QJT_DecodeLimits text;
+  text.textBytes = 3;
+  QJT_DecodeLimits noText;
+  noText.textBytes = 0;
+  QJT_DecodeLimits vertices;
+  vertices.geometryVertices = 3;
+  QJT_DecodeLimits polylines;
+  polylines.geometryPolylines = 2;
+  struct Case {
+    const char* name;
+    const QJT_DecodeLimits& limits;
+    const char* text;
+    const char* calls;
+    int error;
+  };
+  const Case cases[] = {
+      {"text at the limit", text, "fU{abc}fU{a\\}c}", "String(1002,abc)\nString(1002,a}c)\n", 0},
+      {"text past the limit", text, "fU{abcd}fS{C}", "Short(1001,1)\n", qjt::kErrLimit},
+      {"escape past the limit", text, "fU{abc\\}}fS{C}", "Short(1001,1)\n", qjt::kErrLimit},
+      {"escaped brace in the skipped part", text, "fU{ab\\}cd}fS{C}", "Short(1001,1)\n", qjt::kErrLimit},
+      {"date-time past the limit", text, "fk{2024}fS{C}", "Short(1001,1)\n", qjt::kErrLimit},
+      {"no text at all", noText, "fU{}fU{a}fS{C}", "String(1002,)\nShort(1001,1)\n", qjt::kErrLimit},
+      {"vertices at the limit", vertices, "fM{,,!,`C,!E,}",
+       "Geometry(path layer=0 width=0 [0,0 1,0] [2,0])\n", 0},
+      {"vertices past the limit", vertices, "fM{,,!,`C,!E,~G,,,,}fS{C}", "Short(1001,1)\n", qjt::kErrLimit},
+      {"polylines at the limit", polylines, "fM{,,!,`C,@E,,,,}",
+       "Geometry(path layer=0 width=0 [0,0 1,0] [2,0@0,0,0])\n", 0},
+      {"polylines past the limit", polylines, "fM{,,!,!C,!E,}fS{C}", "Short(1001,1)\n", qjt::kErrLimit},
+      {"a geometry per limit", polylines, "fM{,,!,!C,}fM{,,!E,}",
+       "Geometry(path layer=0 width=0 [0,0] [1,0])\nGeometry(path layer=0 width=0 [2,0])\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder_.log.clear();
+    EXPECT_EQ(c.error, Parse(InObject(c.text), c.limits));
     EXPECT_EQ(ObjectCalls(c.calls), recorder_.log);
   }
 }

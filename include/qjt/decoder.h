@@ -6,9 +6,18 @@
 // Each decoder resolves its dictionary's attribute kinds once, on its first
 // Decode; copies share that resolution. Several threads may decode at once,
 // each with its own message and receiver.
+//
+// Memory: besides the message (unscrambled in place), Decode holds the
+// geometry being read, up to 48 bytes of heap a vertex and 48 more a
+// polyline (so a message of one-vertex polylines needs 40 times its size),
+// the longest text value, and a few hundred bytes more; all of it is freed
+// before Decode returns. With QJT_DecodeLimits that is at most
+// 48 * (geometryVertices + geometryPolylines) + textBytes + 1 KiB.
 #ifndef QJT_DECODER_H
 #define QJT_DECODER_H
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "qjt/dictionary.h"
@@ -20,6 +29,19 @@
 namespace qjt {
 class KindTable;
 }
+
+// Bounds on what one Decode reads and builds; each is off (the largest value)
+// by default. A record that would pass its bound is a fault: it is passed over
+// like a malformed record, the rest of the message is still read, and Decode
+// returns 1. A message longer than "messageBytes" is not read at all.
+struct QJT_DecodeLimits {
+  static constexpr std::size_t kOff = SIZE_MAX;
+
+  std::size_t messageBytes = kOff;       // bytes of the message, before its NUL
+  std::size_t textBytes = kOff;          // bytes of one text value, as delivered
+  std::size_t geometryVertices = kOff;   // vertices of one geometry, all polylines together
+  std::size_t geometryPolylines = kOff;  // polylines of one geometry, outline included
+};
 
 class QJT_EXPORT cQJT_BufferDecoder {
  public:
@@ -33,6 +55,9 @@ class QJT_EXPORT cQJT_BufferDecoder {
   // in place (it holds the plain text afterwards). Returns 0 when the whole
   // text was read without a fault, else 1; calls made stay made.
   int Decode(char* message, QJT_InputInterface* receiver);
+  // The same within "limits". A message longer than its "messageBytes" is
+  // left as it is, and no call is made.
+  int Decode(char* message, QJT_InputInterface* receiver, const QJT_DecodeLimits& limits);
 
   // Name lookups; the texts belong to the dictionary (or are the constant "?").
   const char* Prefix(int number) const;
