@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "dictionary/enumerator_lookup.h"
 #include "dictionary/numbering.h"
 #include "qjt/decoder.h"
 
@@ -34,38 +35,22 @@ QJT_String cQJT_BufferDecoder::EnumName(short attribute, short value) const {
   if (value < 0) return QJT_String();
   const QJT_DTDAttribute* record = qjt::AttributeOf(*dtd, attribute);
   if (record == nullptr || record->type == nullptr) return QJT_String();
-  const char* type = record->type;
-
-  // Only a name with an upper-case 'E' just before its first '_' is
-  // enumerated here; the kind resolution is more lenient.
-  const char* underscore = std::strchr(type, '_');
-  if (underscore == nullptr || underscore == type || underscore[-1] != 'E') return QJT_String();
-
-  for (std::int32_t d = 0; d < dtd->domainCount; ++d) {
-    const QJT_DTDDomain& domain = dtd->domains[d];
-    if (domain.prefix == nullptr || std::strncmp(type, domain.prefix, std::strlen(domain.prefix)) != 0) {
-      continue;
-    }
-    for (std::int32_t e = 0; e < domain.enumeratorCount; ++e) {
-      const QJT_DTDEnumerator& enumerator = domain.enumerators[e];
-      if (enumerator.name == nullptr || std::strcmp(enumerator.name, type) != 0) continue;
-
-      // The first enumerator of that name decides, whatever it yields.
-      if (enumerator.kind == 0) {
-        return value < enumerator.valueCount ? QJT_String(enumerator.values[value]) : QJT_String();
-      }
-      if (enumerator.kind != 1) return QJT_String();
-      // A non-negative 16-bit value has bits 0 to 14 only.
-      std::string names;
-      bool first = true;
-      for (std::int32_t k = 0; k < enumerator.valueCount && k < 15; ++k) {
-        if (((value >> k) & 1) == 0) continue;
-        if (!first) names += '|';
-        first = false;
-        if (enumerator.values[k] != nullptr) names += enumerator.values[k];
-      }
-      return QJT_String(names.c_str());
-    }
+  // The first enumerator of that name decides, whatever it yields.
+  const QJT_DTDEnumerator* found = qjt::FindEnumerator(*dtd, record->type);
+  if (found == nullptr) return QJT_String();
+  const QJT_DTDEnumerator& enumerator = *found;
+  if (enumerator.kind == 0) {
+    return value < enumerator.valueCount ? QJT_String(enumerator.values[value]) : QJT_String();
   }
-  return QJT_String();
+  if (enumerator.kind != 1) return QJT_String();
+  // A non-negative 16-bit value has bits 0 to 14 only.
+  std::string names;
+  bool first = true;
+  for (std::int32_t k = 0; k < enumerator.valueCount && k < 15; ++k) {
+    if (((value >> k) & 1) == 0) continue;
+    if (!first) names += '|';
+    first = false;
+    if (enumerator.values[k] != nullptr) names += enumerator.values[k];
+  }
+  return QJT_String(names.c_str());
 }
