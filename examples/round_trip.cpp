@@ -4,12 +4,14 @@
 // through a filter that lets only part of the stream pass.
 #include <qjt/qjt.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -233,6 +235,15 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+void PrintDictionaryCheck(const char* title, const QJT_DTD& dtd) {
+  const std::vector<QJT_DictionaryProblem> problems = QJT_CheckDictionary(dtd);
+  std::printf("\n== %s: %s\n", title, problems.empty() ? "no problems" : "");
+  for (const QJT_DictionaryProblem& problem : problems) {
+    std::printf("  %s%s: %s\n", QJT_DictionaryProblemKindName(problem.kind),
+                problem.dropsValues ? " (drops values)" : "", problem.message.c_str());
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -251,6 +262,16 @@ int main() {
   const std::string sent(message);  // Decode works in place; keep the text for the second pass
   std::printf("== message: %d bytes, scrambled\n", static_cast<int>(message.GetLength()));
 
+  // Consumer: check the dictionary first; a problem it lists would drop or
+  // misname values on every message.
+  PrintDictionaryCheck("the dictionary check", kDictionary);
+  QJT_DTDAttribute misspelt[14];
+  std::copy(std::begin(kNetworkAttributes), std::end(kNetworkAttributes), misspelt);
+  misspelt[5].type = "point";  // not a type name the decoder knows
+  QJT_DTDDomain domains[3] = {kDomains[0], kDomains[1], kDomains[2]};
+  domains[1].attributes = misspelt;
+  PrintDictionaryCheck("the same check with \"point\" for \"QJT_Point\"", QJT_DTD{domains, 3});
+
   // Consumer: decode through an input dump in front of the printing consumer.
   cQJT_BufferDecoder decoder(0, kDictionary);
   PrintingConsumer consumer(decoder);
@@ -261,20 +282,33 @@ int main() {
   std::printf("Decode returned %d\n", result);
 
   std::printf("\n== the producer's trace (%s):\n%s", producerTrace.c_str(), ReadFile(producerTrace).c_str());
-  // Both traces have the same lines but one: a date and time arrives as text.
+  // Both traces have the same lines but one: a date and time travels as text
+  // and arrives through OnSetAttributeString, by design (qjt/dictionary.h).
   std::istringstream producerLines(ReadFile(producerTrace)), consumerLines(ReadFile(consumerTrace));
   std::string sentLine, receivedLine;
-  int lines = 0, differing = 0;
+  int lines = 0, differing = 0, asText = 0;
   while (std::getline(producerLines, sentLine) && std::getline(consumerLines, receivedLine)) {
     ++lines;
-    if (sentLine != receivedLine) {
+    if (sentLine == receivedLine) continue;
+    std::string sentAsText = sentLine;
+    const std::string::size_type at = sentAsText.find("date_time(");
+    if (at != std::string::npos) sentAsText.replace(at, 9, "string");
+    if (sentAsText == receivedLine) {
+      ++asText;
+      std::printf(
+          "\n== line %d: the date and time arrives as text through OnSetAttributeString, by design:\n"
+          "  sent:     %s\n  received: %s\n",
+          lines, sentLine.c_str(), receivedLine.c_str());
+    } else {
       ++differing;
       std::printf("\n== traces differ at line %d:\n  sent:     %s\n  received: %s\n", lines, sentLine.c_str(),
                   receivedLine.c_str());
     }
   }
-  std::printf("\n== the consumer's trace (%s) matches the producer's in %d of %d lines\n",
-              consumerTrace.c_str(), lines - differing, lines);
+  std::printf(
+      "\n== the consumer's trace (%s) matches the producer's in %d of %d lines, %d more with the date as "
+      "text\n",
+      consumerTrace.c_str(), lines - differing - asText, lines, asText);
 
   // Second pass: a filter that passes cables (not their weight, owner or
   // survey height) and survey markers, but no poles and no ducts.

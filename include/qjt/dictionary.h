@@ -28,7 +28,39 @@ struct QJT_DTDObject {
   std::int32_t relationCount;
 };
 
-// One entry of a domain's attribute table.
+// One entry of a domain's attribute table. Its type name decides how the
+// decoder reads the attribute's values and which call delivers them:
+//
+//   type name                                kind       delivered by
+//   "char", "byte"                           char       OnSetAttributeChar
+//   "short", or an enumerated type's name    short      OnSetAttributeShort
+//   "long", "int"                            long       OnSetAttributeLong
+//   "string", "multi string", "multi double" text       OnSetAttributeString
+//   "dateTime"                               text       OnSetAttributeString
+//   "double"                                 double     OnSetAttributeDouble
+//   "QJT_Point"                              point      OnSetAttributePoint
+//   "QJT_UID"                                UID        OnSetAttributeUID
+//   "bool"                                   bool       OnSetAttributeBool
+//   "QJT_Measure"                            measure    OnSetAttributeMeasure
+//   "QJT_DMeasure"                           dmeasure   OnSetAttributeDMeasure
+//   "QJT_Angle"                              angle      OnSetAttributeAngle
+//
+// The names are compared ignoring the case of A to Z; a null type counts as
+// "". Any other name gives no kind: that attribute's values are dropped on
+// every message, without a fault (QJT_CheckDictionary reports it).
+//
+// Date-time values arrive as texts through OnSetAttributeString, by design:
+// the message carries them as text, and the decoder never calls
+// OnSetAttributeDateTime, so a producer's SetAttributeDateTime and the
+// consumer's OnSetAttributeString are the two ends of one value.
+//
+// Enumerated types are matched twice. The kind: a type name equal to the name
+// of any enumerator of any domain, ignoring case, gives short. EnumName
+// (the value's names) is stricter: the name must have an upper-case 'E' just
+// before its first '_', begin with the prefix of a domain (searched in index
+// order; a null prefix takes part in no search), and equal one of that
+// domain's enumerator names exactly; the first such enumerator decides.
+// So name an enumerated type "<prefix>E_<Name>", as "NetE_Status".
 struct QJT_DTDAttribute {
   const char* name;  // may be null
   const char* type;  // type name, or an enumerator's name; may be null
