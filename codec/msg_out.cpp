@@ -92,23 +92,6 @@ std::size_t cMsgOutBase::Measure() {
   return total;
 }
 
-void cMsgOutBase::CopyTo(char* dst) const {
-  if (last == nullptr) return;
-  for (const MsgBlock* block = first;; block = block->next) {
-    std::memcpy(dst, block->text, static_cast<std::size_t>(block->used));
-    dst += block->used;
-    if (block == last) break;
-  }
-}
-
-TakenText cMsgOutBase::TakeOut() {
-  TakenText taken;
-  taken.size = Measure();
-  taken.bytes.reset(new char[taken.size]);
-  CopyTo(taken.bytes.get());
-  return taken;
-}
-
 void cMsgOutBase::CopyPrefix(char* dst, std::size_t n) const {
   for (const MsgBlock* block = first; n != 0; block = block->next) {
     // The last block's length is read from the cursor: it may have grown

@@ -13,7 +13,6 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 
 #include "codec/base64.h"
@@ -56,12 +55,6 @@ class BlockPool {
   std::size_t count = 0;
 };
 
-// The whole text of a buffer in one array, owned by the taker.
-struct TakenText {
-  std::unique_ptr<char[]> bytes;
-  std::size_t size = 0;
-};
-
 class cMsgOutBase {
  public:
   // Starts with one empty block (Reset).
@@ -88,15 +81,10 @@ class cMsgOutBase {
 
   // The number of bytes written since Reset.
   std::size_t Measure();
-  // Copies the Measure() bytes written, in order, to "dst".
-  // REQUIRES: Measure() was called after the last write.
-  void CopyTo(char* dst) const;
   // Copies the first "n" bytes written since Reset to "dst", whatever was
-  // written after them. REQUIRES: at least "n" bytes were written.
+  // written after them; the blocks stay. REQUIRES: at least "n" bytes were
+  // written.
   void CopyPrefix(char* dst, std::size_t n) const;
-  // Measure, then CopyTo a new array of that size; the blocks stay. Throws
-  // std::bad_alloc with the buffer unchanged.
-  TakenText TakeOut();
 
  protected:
   // Appends "n" bytes, across blocks as needed.

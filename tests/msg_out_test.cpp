@@ -15,9 +15,11 @@ using qjt::MsgBlock;
 class Buffer : public qjt::cTMsgOut<qjt::cBase64> {
  public:
   void Write(const std::string& s) { Append(s.data(), s.size()); }
+  // Everything written, copied out as the writer copies its text.
   std::string Out() {
-    const qjt::TakenText taken = TakeOut();
-    return std::string(taken.bytes.get(), taken.size);
+    std::string s(Measure(), '\0');
+    CopyPrefix(&s[0], s.size());
+    return s;
   }
   std::size_t Room() const { return static_cast<std::size_t>(end - cur); }
   const MsgBlock* First() const { return first; }
@@ -94,19 +96,17 @@ TEST(MsgOut, ManyBlocksComeOutWholeAndInOrder) {
   EXPECT_EQ(buffer.Out(), expected);
 }
 
-TEST(MsgOut, TakeOutLeavesTheBlocksToWriteOn) {
+TEST(MsgOut, CopyingOutLeavesTheBlocksToWriteOn) {
   Buffer buffer;
   const std::string first(MsgBlock::kText + 5, 'a');
   buffer.Write(first);
-  const qjt::TakenText taken = buffer.TakeOut();
-  EXPECT_EQ(std::string(taken.bytes.get(), taken.size), first);
+  EXPECT_EQ(buffer.Out(), first);
   EXPECT_EQ(buffer.Blocks(), 2);
-  // Writing goes on after the taken text, which is unaffected.
+  // Writing goes on after the copied text.
   buffer.Write("bc");
   EXPECT_EQ(buffer.Out(), first + "bc");
-  EXPECT_EQ(std::string(taken.bytes.get(), taken.size), first);
   buffer.Release();
-  EXPECT_EQ(buffer.TakeOut().size, 0u);
+  EXPECT_EQ(buffer.Out(), "");
 }
 
 TEST(MsgOut, ReserveStartsABlockOnlyWhenNeeded) {

@@ -20,7 +20,7 @@ namespace {
 // What the writer holds since its last StartTransaction, NULs included.
 std::string Written(QJT_BufferOutput& w) {
   std::string s(w.Measure(), '\0');
-  w.CopyTo(&s[0]);
+  w.CopyPrefix(&s[0], s.size());
   return s;
 }
 
