@@ -38,12 +38,7 @@ int cQJT_BufferEncoder::SetDump(const char* path) {
   EnsureWriter(bufferOutput, output);
   if (path == nullptr) return 0;
   output = QJT_Debug::RemoveDump(output);
-  QJT_OutputInterface* const dump = QJT_Debug::AddDump(bufferOutput, path);
-  if (dump == nullptr) {
-    output = bufferOutput;
-    return 1;
-  }
-  output = dump;
+  output = QJT_Debug::AddDump(bufferOutput, path);
   return 0;
 }
 

@@ -22,10 +22,12 @@ class QJT_EXPORT cQJT_BufferEncoder {
   cQJT_BufferEncoder& operator=(const cQJT_BufferEncoder&) = delete;
 
   // Creates the writer if needed; with a "path", replaces any dump by a new
-  // one tracing to that file. Returns 0, or 1 when no dump could be made.
+  // one tracing to that file (one that cannot be opened traces nothing).
+  // Returns 0; a failed allocation throws std::bad_alloc.
   int SetDump(const char* path);
   // Prepares the next message: stores "clientProduct", empties the finished
-  // text and sets "output" to the interface to drive. Returns 0 (1: failure).
+  // text and sets "output" to the interface to drive. Returns 0; a failed
+  // allocation of the writer throws std::bad_alloc.
   int EncodeBegin(unsigned short clientProduct, QJT_OutputInterface*& output);
   // Gives the text of the last EndTransaction, scrambled when it has at
   // least 3 bytes. Returns 1 (message unchanged) before any writer exists,
