@@ -23,9 +23,6 @@ class QJT_DumpWriter {
   QJT_DumpWriter(const QJT_DumpWriter&) = delete;
   QJT_DumpWriter& operator=(const QJT_DumpWriter&) = delete;
 
-  bool HasFile() const { return file != nullptr; }
-  std::int32_t Level() const { return level; }
-
   // The result of an end of transaction or command, given the receiver's
   // result and called after the closing line: a non-zero result as it is,
   // otherwise 2 when the trace is unbalanced. A command is balanced when it
