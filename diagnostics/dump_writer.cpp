@@ -22,6 +22,11 @@ struct DoubleText {
 };
 
 constexpr std::int64_t kIndentWidth = 3;
+// Indentation stops growing at this depth, well past the 6 levels of a
+// well-formed stream's deepest line (a vertex in a polyline of a geometry of
+// an object in a command), so a run of unclosed headers costs the trace at
+// most a constant per call.
+constexpr std::int32_t kMaxIndentDepth = 16;
 
 }  // namespace
 
@@ -44,10 +49,9 @@ void QJT_DumpWriter::Close() { level = WrapSub(level, 1); }
 
 void QJT_DumpWriter::Indent() {
   static const char kSpaces[] = "                                                ";
-  constexpr std::int64_t kChunk = sizeof kSpaces - 1;
-  for (std::int64_t left = kIndentWidth * level; left > 0; left -= kChunk) {
-    std::fwrite(kSpaces, 1, static_cast<std::size_t>(left < kChunk ? left : kChunk), file.get());
-  }
+  static_assert(sizeof kSpaces - 1 == kIndentWidth * kMaxIndentDepth, "one run of spaces per line");
+  const std::int32_t depth = level < kMaxIndentDepth ? level : kMaxIndentDepth;
+  if (depth > 0) std::fwrite(kSpaces, 1, static_cast<std::size_t>(kIndentWidth * depth), file.get());
 }
 
 void QJT_DumpWriter::Line(const char* format, ...) {

@@ -2,7 +2,8 @@
 // operation per trace record, shared by the output and the input dump so that
 // both sides write the same text for the same calls. Owns its file (closed by
 // the destructor). Without a file every operation does nothing, not even a
-// change of level. Not synchronised.
+// change of level. Lines are indented by the level, up to 16 levels deep:
+// the level itself goes on counting. Not synchronised.
 #ifndef QJT_DIAGNOSTICS_DUMP_WRITER_H
 #define QJT_DIAGNOSTICS_DUMP_WRITER_H
 

@@ -10,8 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "codec/scramble.h"
 #include "feed.h"
 #include "qjt/debug.h"
+#include "qjt/decoder.h"
 #include "qjt/geometry.h"
 #include "qjt/interface_list.h"
 #include "recorder.h"
@@ -368,6 +370,45 @@ TEST(Dump, IndentationFollowsTheLevelAndStopsBelowZero) {
       "Delete Object(type 1, id 2)\n"
       "Modify Object(type 1, id 3) {\n"
       "   char(1)=65;\n");
+}
+
+// Headers that are never closed raise the level without end; the lines
+// stop moving right at 16 levels, so the trace grows linearly with them.
+TEST(Dump, IndentationStopsGrowingAtSixteenLevels) {
+  constexpr int kHeaders = 2000;
+  std::string trace;
+  for (int i = 0; i < kHeaders; ++i) {
+    trace += std::string(3 * static_cast<std::size_t>(i < 16 ? i : 16), ' ');
+    trace += "Add Object(type 1, id " + std::to_string(i) + ") {\n";
+  }
+  trace += std::string(48, ' ') + "char(1)=65;\n";
+  ExpectTrace(
+      [](QJT_OutputInterface& o) {
+        for (int i = 0; i < kHeaders; ++i) o.AddObject(QJT_UID(1, static_cast<std::uint64_t>(i)));
+        o.SetAttributeChar(1, 'A');
+      },
+      trace);
+}
+
+// A message of nothing but object headers, decoded through an input dump:
+// its trace is a small multiple of its size (it was quadratic in it).
+TEST(Dump, TraceOfADecodedMessageIsProportionalToIt) {
+  std::string message = "C{e+{}C{";
+  for (int i = 0; i < 3000; ++i) message += "fO{fW,AB}";
+  message += "}}";
+  const std::size_t size = message.size();
+  qjt::ScrambleMessage(message.data(), size, 1, QJT_DefaultScrambleTable());
+
+  const std::string path = TracePath("in");
+  qjt_test::Recorder receiver;
+  QJT_InputInterface* dump = QJT_Debug::AddDump(&receiver, path.c_str());
+  const QJT_DTD empty = {nullptr, 0};
+  cQJT_BufferDecoder decoder(0, empty);
+  EXPECT_EQ(0, decoder.Decode(message.data(), dump));
+  QJT_Debug::RemoveDump(dump);
+  const std::size_t traced = ReadFile(path).size();
+  std::remove(path.c_str());
+  EXPECT_LT(traced, 10 * size);
 }
 
 TEST(Dump, NullTextsAndGeometryAreRefusedWithoutTrace) {
