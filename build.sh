@@ -76,7 +76,7 @@ case "${1:-}" in
     fuzz/run.sh "${2:-60}"
     ;;
   bench)
-    need "${base_packages[@]}" libbenchmark-dev
+    need "${base_packages[@]}" libbenchmark-dev libmsgpack-cxx-dev libprotobuf-dev protobuf-compiler
     configure build-bench -DQJT_BUILD_BENCH=ON -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=OFF \
       -DCMAKE_BUILD_TYPE=Release
     cmake --build build-bench -j "$JOBS"

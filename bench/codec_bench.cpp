@@ -14,12 +14,15 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/alloc_count.h"
 #include "bench/corpus.h"
+#include "bench/peer_calls.h"
 #include "codec/format.h"
 #include "codec/scramble.h"
 #include "qjt/decoder.h"
@@ -203,9 +206,12 @@ void BM_UnscrambleInCache(benchmark::State& state) {
 
 // --- Consumer side -----------------------------------------------------------
 
-// Decodes a fresh scrambled copy each time; the copy is made outside the
-// timed region. "filtered" puts an allow-everything filter in front.
-void DecodeLoop(benchmark::State& state, bool filtered) {
+// Decodes a fresh scrambled copy each time. The copy is made outside the
+// timed region, or inside it with "copyTimed": the in-place Decode needs a
+// writable copy of every message, which a decoder that leaves its input
+// alone (as the peers' do) spares its caller. "filtered" puts an
+// allow-everything filter in front.
+void DecodeLoop(benchmark::State& state, bool filtered, bool copyTimed = false) {
   if (!Usable(state)) return;
   const CorpusMessage& corpus = Corpus();
   cQJT_BufferDecoder decoder(kClientProduct, qjt::bench::CorpusDictionary());
@@ -217,10 +223,11 @@ void DecodeLoop(benchmark::State& state, bool filtered) {
   std::uint64_t allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::memcpy(work.data(), corpus.scrambled.data(), work.size());
+    if (!copyTimed) std::memcpy(work.data(), corpus.scrambled.data(), work.size());
     consumer.Reset();
     const std::uint64_t before = ThreadAllocations();
     state.ResumeTiming();
+    if (copyTimed) std::memcpy(work.data(), corpus.scrambled.data(), work.size());
     result |= decoder.Decode(work.data(), receiver);
     allocations += ThreadAllocations() - before;
   }
@@ -235,7 +242,126 @@ void DecodeLoop(benchmark::State& state, bool filtered) {
 
 void BM_Decode(benchmark::State& state) { DecodeLoop(state, false); }
 void BM_DecodeFiltered(benchmark::State& state) { DecodeLoop(state, true); }
+void BM_DecodeCopy(benchmark::State& state) { DecodeLoop(state, false, true); }
 void BM_DecodeThreads(benchmark::State& state) { DecodeLoop(state, false); }
+
+// --- Peer formats --------------------------------------------------------------
+
+// A peer with its encoding of the corpus, made and checked once: decoded
+// onto the checksum consumer it must give the generator's own checksum.
+struct PeerCorpus {
+  const char* name = "";
+  std::unique_ptr<qjt::bench::Peer> peer;
+  std::string bytes;
+  std::string fault;
+};
+
+PeerCorpus BuildPeer(const char* name, std::unique_ptr<qjt::bench::Peer> peer) {
+  PeerCorpus p;
+  p.name = name;
+  p.peer = std::move(peer);
+  if (!p.peer) return p;
+  qjt::bench::ProduceCorpus(p.peer->Begin());
+  p.peer->Finish();
+  p.bytes.assign(p.peer->Data(), p.peer->Size());
+  ChecksumConsumer consumer;
+  if (!p.peer->Decode(p.bytes.data(), p.bytes.size(), consumer)) {
+    p.fault = "the peer could not decode its own encoding";
+  } else if (consumer.Checksum() != Corpus().checksum || consumer.Calls() != Corpus().calls) {
+    p.fault = "the peer's decoded stream differs from the generated one";
+  }
+  return p;
+}
+
+std::unique_ptr<qjt::bench::Peer> MaybeMsgpack() {
+#if defined(QJT_BENCH_MSGPACK)
+  return qjt::bench::MakeMsgpackPeer();
+#else
+  return nullptr;
+#endif
+}
+
+std::unique_ptr<qjt::bench::Peer> MaybeProtobuf() {
+#if defined(QJT_BENCH_PROTOBUF)
+  return qjt::bench::MakeProtobufPeer();
+#else
+  return nullptr;
+#endif
+}
+
+std::vector<PeerCorpus>& Peers() {
+  static std::vector<PeerCorpus> peers = [] {
+    std::vector<PeerCorpus> v;
+    v.push_back(BuildPeer("Msgpack", MaybeMsgpack()));
+    v.push_back(BuildPeer("Protobuf", MaybeProtobuf()));
+    return v;
+  }();
+  return peers;
+}
+
+bool PeerUsable(benchmark::State& state, const PeerCorpus& p) {
+  if (!Usable(state)) return false;
+  if (!p.fault.empty()) {
+    state.SkipWithError(p.fault.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The producer's calls packed into the peer's buffer, as BM_Encode does
+// into a qjt message (the generator's share is subtracted in the summary).
+void PeerEncodeLoop(benchmark::State& state, PeerCorpus* p) {
+  if (!PeerUsable(state, *p)) return;
+  const std::uint64_t before = ThreadAllocations();
+  for (auto _ : state) {
+    qjt::bench::ProduceCorpus(p->peer->Begin());
+    p->peer->Finish();
+  }
+  SetAllocations(state, ThreadAllocations() - before);
+  if (p->peer->Size() != p->bytes.size()) state.SkipWithError("the peer's encoding changed length");
+  SetThroughput(state, p->bytes.size());
+}
+
+// The peer's encoding parsed and fed to the checksum consumer.
+void PeerDecodeLoop(benchmark::State& state, PeerCorpus* p) {
+  if (!PeerUsable(state, *p)) return;
+  ChecksumConsumer consumer;
+  bool ok = true;
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    consumer.Reset();
+    const std::uint64_t before = ThreadAllocations();
+    state.ResumeTiming();
+    ok &= p->peer->Decode(p->bytes.data(), p->bytes.size(), consumer);
+    allocations += ThreadAllocations() - before;
+  }
+  SetAllocations(state, allocations);
+  if (!ok) {
+    state.SkipWithError("the peer reported a fault");
+  } else if (consumer.Checksum() != Corpus().checksum || consumer.Calls() != Corpus().calls) {
+    state.SkipWithError("the peer's decoded stream differs from the generated one");
+  }
+  SetThroughput(state, p->bytes.size());
+}
+
+// Registers BM_Encode<Peer> and BM_Decode<Peer> for every peer built in;
+// says which are skipped.
+void RegisterPeers() {
+  for (PeerCorpus& p : Peers()) {
+    if (!p.peer) {
+      std::fprintf(stderr, "peer %s: not built (its package was not found), skipped\n", p.name);
+      continue;
+    }
+    const std::string name = p.name;
+    benchmark::RegisterBenchmark(("BM_Encode" + name).c_str(), PeerEncodeLoop, &p)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_Decode" + name).c_str(), PeerDecodeLoop, &p)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+}
 
 // --- Lower bounds ------------------------------------------------------------
 
@@ -288,6 +414,7 @@ BENCHMARK(BM_ScrambleInCache)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnscrambleInCache)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decode)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeFiltered)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeCopy)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeThreads)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeThreads)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -418,6 +545,34 @@ void PrintSummary(const SummaryReporter& r) {
     ratios(NsPerStep(decode));
     std::printf("\n");
   }
+  // The peers, measured in the same run; qjt's encode and decode as ratios
+  // of theirs, the encoders' both net of the generator, qjt's decode with
+  // the caller's copy of the message that the peers do not need.
+  const auto* decodeCopy = r.Find("BM_DecodeCopy");
+  if (decodeCopy)
+    std::printf("  decode with the caller's copy of the message: %.1f ns/step\n", NsPerStep(decodeCopy));
+  for (const char* peer : {"Msgpack", "Protobuf"}) {
+    const auto* peerEncode = r.Find(std::string("BM_Encode") + peer);
+    const auto* peerDecode = r.Find(std::string("BM_Decode") + peer);
+    const bool msgpack = peer[0] == 'M';
+    const char* label = msgpack ? "msgpack-c" : "protobuf";
+    if (peerEncode == nullptr || peerDecode == nullptr || generate == nullptr || encode == nullptr ||
+        decodeCopy == nullptr) {
+      std::printf("  %s: not measured\n", label);
+      continue;
+    }
+    const double peerNet = NsPerStep(peerEncode) - NsPerStep(generate);
+    const double encodeRatio = (NsPerStep(encode) - NsPerStep(generate)) / peerNet;
+    const double decodeRatio = NsPerStep(decodeCopy) / NsPerStep(peerDecode);
+    std::printf("  %s: encode %.1f ns/step without generation, decode %.1f ns/step\n", label, peerNet,
+                NsPerStep(peerDecode));
+    std::printf("   qjt / %s: encode %.2fx, decode %.2fx", label, encodeRatio, decodeRatio);
+    if (msgpack) {
+      std::printf("  target <= 1.0x: %s, <= 0.45x: %s", Verdict(encodeRatio <= 1.0),
+                  Verdict(decodeRatio <= 0.45));
+    }
+    std::printf("\n");
+  }
   if (filtered) {
     std::printf("  decode through an allow-all filter: %.1f ns/step, %.1f MB/s\n", NsPerStep(filtered),
                 filtered->bytesPerSecond / 1e6);
@@ -466,12 +621,16 @@ int main(int argc, char** argv) {
   char repetitions[] = "--benchmark_repetitions=5";
   char minTime[] = "--benchmark_min_time=0.1";
   char aggregates[] = "--benchmark_display_aggregates_only=true";
+  // Repetitions of all benchmarks in random order, so that a slow spell of
+  // a shared machine spreads over qjt and its peers alike.
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
   // Before the caller's flags, so that those win.
-  args.insert(args.begin() + 1, {repetitions, minTime, aggregates});
+  args.insert(args.begin() + 1, {repetitions, minTime, aggregates, interleave});
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   if (!Corpus().fault.empty()) std::fprintf(stderr, "corpus: %s\n", Corpus().fault.c_str());
+  RegisterPeers();
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintSummary(reporter);
