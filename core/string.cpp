@@ -1,5 +1,6 @@
 #include "qjt/string.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -66,7 +67,11 @@ std::int32_t QJT_String::GetLength() const {
   return buffer != nullptr ? static_cast<std::int32_t>(std::strlen(buffer)) : 0;
 }
 
-char QJT_String::operator[](std::int32_t index) const { return buffer != nullptr ? buffer[index] : '\0'; }
+char QJT_String::operator[](std::int32_t index) const {
+  if (buffer == nullptr) return '\0';
+  assert(index >= 0 && index <= GetLength());
+  return buffer[index];
+}
 
 char* QJT_String::GetBuffer(std::int32_t n) {
   if (n == 0) return buffer;

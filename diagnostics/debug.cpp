@@ -1,13 +1,17 @@
 #include "qjt/debug.h"
 
+#include <cassert>
+
 #include "diagnostics/input_dump.h"
 #include "diagnostics/output_dump.h"
 
 QJT_OutputInterface* QJT_Debug::AddDump(QJT_OutputInterface* receiver, const char* path) {
+  assert(receiver != nullptr);
   return new qjt::QJT_OutputDump(receiver, path);
 }
 
 QJT_InputInterface* QJT_Debug::AddDump(QJT_InputInterface* receiver, const char* path) {
+  assert(receiver != nullptr);
   return new qjt::QJT_InputDump(receiver, path);
 }
 

@@ -7,6 +7,7 @@
 // the initial state, whatever an exception left behind.
 #include "qjt/filter.h"
 
+#include <cassert>
 #include <cstdint>
 
 #include "codec/format.h"
@@ -20,6 +21,7 @@ void QJT_FilterImpl::SetFD(const QJT_FilterData* data) { filterData = data; }
 void QJT_FilterImpl::SetDTD(const QJT_DTD* dictionary) { dtd = dictionary; }
 
 bool QJT_FilterImpl::IsObjectAllowed(short type) {
+  assert(filterData != nullptr && dtd != nullptr);
   if (type < 0) return false;
   const int d = qjt::DomainIndex(type);
   if (d >= dtd->domainCount) return false;
@@ -29,6 +31,7 @@ bool QJT_FilterImpl::IsObjectAllowed(short type) {
 }
 
 bool QJT_FilterImpl::IsAttributeAllowed(short type, short attribute) {
+  assert(filterData != nullptr && dtd != nullptr);
   // The message format's own record keys.
   if (qjt::IsRecordKey(attribute)) return true;
   if (attribute < 0) return false;

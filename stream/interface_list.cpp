@@ -1,5 +1,7 @@
 #include "qjt/interface_list.h"
 
+#include <cassert>
+
 namespace {
 
 using Node = QJT_InputInterfaceNode;
@@ -71,6 +73,7 @@ QJT_InputInterfaceList& QJT_InputInterfaceList::operator=(const QJT_InputInterfa
 QJT_InputInterfaceList::~QJT_InputInterfaceList() { FreeNodes(head); }
 
 void QJT_InputInterfaceList::AddInputInterface(QJT_InputInterface* receiver) {
+  assert(receiver != nullptr && receiver != this);
   Node* node = new Node;
   node->inputInterface = receiver;
   node->next = head;

@@ -26,7 +26,8 @@ class QJT_EXPORT QJT_String {
   // replaces its buffer or is destroyed.
   operator const char*() const;
   std::int32_t GetLength() const;
-  // REQUIRES: 0 <= "index" <= GetLength(). Without a buffer, 0.
+  // Without a buffer, 0 for any "index"; with one,
+  // REQUIRES: 0 <= "index" <= GetLength().
   char operator[](std::int32_t index) const;
 
   // A writable buffer that can hold "n" bytes of text (plus the terminator);
