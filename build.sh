@@ -40,6 +40,8 @@ comma_locale() {
 }
 
 base_packages=(cmake make g++ libgtest-dev)
+# The Python module and its tests, for Debian's /usr/bin/python3.
+python_packages=(python3-dev pybind11-dev python3-pybind11 python3-pytest)
 
 case "${1:-}" in
   demo)
@@ -49,14 +51,14 @@ case "${1:-}" in
     ./build/examples/qjt_example
     ;;
   test)
-    need "${base_packages[@]}"
+    need "${base_packages[@]}" "${python_packages[@]}"
     configure build -DQJT_BUILD_TESTS=ON -DQJT_BUILD_EXAMPLES=ON
     cmake --build build -j "$JOBS"
     comma_locale
     ctest --test-dir build --output-on-failure -j "$JOBS"
     ;;
   asan)
-    need "${base_packages[@]}"
+    need "${base_packages[@]}" "${python_packages[@]}"
     configure build-asan -DQJT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQJT_BUILD_TESTS=ON -DQJT_BUILD_EXAMPLES=ON
     cmake --build build-asan -j "$JOBS"
     comma_locale
@@ -68,7 +70,7 @@ case "${1:-}" in
     git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
     ;;
   install)
-    need "${base_packages[@]}" pkg-config binutils
+    need "${base_packages[@]}" "${python_packages[@]}" pkg-config binutils
     tools/check_install.sh
     ;;
   fuzz)

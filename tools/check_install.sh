@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs qjt into a scratch prefix, then checks what a user of the installed
 # package sees: find_package(qjt) with qjt::qjt, pkg-config, and the exported
-# symbols of the shared library (exported classes only, no internals).
+# symbols of the shared library (exported classes only, no internals), and
+# the Python module in the prefix's package folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
@@ -31,4 +32,9 @@ if grep -E 'qjt::|QJT_BufferOutput|QJT_OutputDump|QJT_InputDump|QJT_DumpWriter|Q
   echo "internal symbols are exported"
   exit 1
 fi
+module=$(find "$work/prefix" -name 'qjt.cpython-*.so' | head -1)
+[ -n "$module" ] || { echo "the Python module is not installed"; exit 1; }
+[ -f "$(dirname "$module")/qjt.pyi" ] || { echo "the Python module's stub is not installed"; exit 1; }
+PYTHONPATH="$(dirname "$module")" /usr/bin/python3 -c \
+  'import qjt; m = qjt.encode([{"call": "EndTransaction"}], plain=True); assert m == [b"}"], m'
 echo "install check passed"

@@ -1,0 +1,99 @@
+"""Encode, decode, inspect and filter qjt messages.
+
+Records are dicts of the stream schema of the qjt command-line tool, the same
+objects as its JSON Lines: {"call": "AddObject", "uid": [1003, 5000]}.
+Messages are bytes.
+"""
+
+from types import TracebackType
+from typing import Any, Iterable, Literal, Mapping, Optional, Sequence, Tuple, Type, Union
+
+Record = Mapping[str, Any]
+"""One call: {"call": name, ...its fields} (see the tool's stream format)."""
+Text = Union[str, bytes]
+Uid = Sequence[int]
+"""[type, id]: the object type number (short) and the id (unsigned 64-bit)."""
+Point = Sequence[int]
+Geometry = Mapping[str, Any]
+"""{"type": "path" | "closed" | "filled", "layer": int, "width": int,
+"outline": [vertex, ...] | None, "holes": [[vertex, ...], ...]}, a vertex
+[x, y] or [x, y, centreX, centreY, radius]."""
+TextMode = Literal["utf-8", "utf8", "latin1", "latin-1"]
+Table = Sequence[int]
+"""256 integers 0..65535 in place of the default scramble table."""
+
+def scramble(plain: bytes, *, table: Optional[Table] = None) -> bytes:
+    """Scrambles a plain message text into its wire form.
+
+    The keys are drawn anew from the clock, as the encoder does; texts shorter
+    than 3 bytes come back unchanged. Raises ValueError for a text with a NUL.
+    """
+
+def unscramble(message: bytes, *, table: Optional[Table] = None) -> bytes:
+    """The plain text of a scrambled message (it begins "C{").
+
+    Any text of 3 or more bytes is unscrambled as if it were a message; shorter
+    ones come back unchanged. Raises ValueError for a text with a NUL.
+    """
+
+def encode(records: Iterable[Record], *, table: Optional[Table] = None, plain: bool = False,
+           texts: TextMode = "utf-8") -> list[bytes]:
+    """Encodes records into messages, one per EndTransaction.
+
+    Raises ValueError naming the first bad record's index and field.
+    """
+
+def trace(records: Iterable[Record], *, texts: TextMode = "utf-8") -> str:
+    """The producer-side trace of a stream of records, as the tool's trace gives it."""
+
+class Encoder:
+    """Encodes a stream incrementally.
+
+    Drive it with call(record) or with one method per producer call; finish()
+    gives the message of the transaction ended since the last finish(). One
+    thread at a time per encoder; encoders on different threads are independent.
+    """
+
+    def __init__(self, *, table: Optional[Table] = None, plain: bool = False,
+                 texts: TextMode = "utf-8") -> None: ...
+    def __enter__(self) -> "Encoder": ...
+    def __exit__(self, exc_type: Optional[Type[BaseException]], exc: Optional[BaseException],
+                 tb: Optional[TracebackType]) -> None:
+        """Closes the encoder, releasing its buffers."""
+    def call(self, record: Record) -> None:
+        """Makes the call that a record describes; ValueError (and no call) for a bad one."""
+    def finish(self) -> bytes:
+        """The message of the transaction ended since the last finish().
+
+        Raises ValueError when none, or more than one, was ended.
+        """
+    def close(self) -> None:
+        """Releases the encoder's buffers; it cannot be used afterwards."""
+    def start_transaction(self, client_product: int = 0) -> None: ...
+    def end_transaction(self) -> None: ...
+    def start_command(self, client_product: int, client_id: int) -> None: ...
+    def end_command(self) -> None: ...
+    def add_object(self, uid: Uid) -> None: ...
+    def modify_object(self, uid: Uid) -> None: ...
+    def end_object_update(self) -> None: ...
+    def delete_object(self, uid: Uid) -> None: ...
+    def set_attribute_char(self, attribute: int, value: int) -> None: ...
+    def set_attribute_short(self, attribute: int, value: int) -> None: ...
+    def set_attribute_long(self, attribute: int, value: int) -> None: ...
+    def set_attribute_double(self, attribute: int, value: float) -> None: ...
+    def set_attribute_string(self, attribute: int, value: Text) -> None: ...
+    def set_attribute_point(self, attribute: int, value: Point) -> None: ...
+    def set_attribute_bool(self, attribute: int, value: bool) -> None: ...
+    def set_attribute_measure(self, attribute: int, value: int) -> None: ...
+    def set_attribute_dmeasure(self, attribute: int, value: float) -> None: ...
+    def set_attribute_angle(self, attribute: int, value: int) -> None: ...
+    def set_attribute_uid(self, attribute: int, value: Uid) -> None: ...
+    def set_attribute_date_time(self, attribute: int, value: Text) -> None: ...
+    def delete_attribute(self, attribute: int) -> None: ...
+    def add_child_relation(self, uid: Uid) -> None: ...
+    def add_strong_child_relation(self, uid: Uid) -> None: ...
+    def add_parent_relation(self, uid: Uid) -> None: ...
+    def add_strong_parent_relation(self, uid: Uid) -> None: ...
+    def delete_relation(self, uid: Uid) -> None: ...
+    def add_geometry(self, geometry: Geometry) -> None: ...
+    def delete_geometry(self) -> None: ...

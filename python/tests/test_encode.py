@@ -1,0 +1,146 @@
+"""Encoding from records: the Encoder, encode(), trace(), scramble() and unscramble()."""
+
+import threading
+
+import pytest
+
+import qjt
+
+STREAM = [
+    {"call": "StartTransaction", "clientProduct": 7},
+    {"call": "StartCommand", "clientProduct": 2, "clientId": 300},
+    {"call": "AddObject", "uid": [1003, 5000]},
+    {"call": "SetAttributeLong", "attribute": 1002, "value": -5},
+    {"call": "SetAttributeString", "attribute": 1003, "value": "h\u00e9llo"},
+    {"call": "AddGeometry", "geometry": {"type": "path", "layer": 3, "width": 10,
+                                         "outline": [[0, 0], [100, 0, 50, 0, 50]], "holes": []}},
+    {"call": "EndObjectUpdate"},
+    {"call": "EndCommand"},
+    {"call": "EndTransaction"},
+]
+
+
+def test_one_message_per_end_transaction_and_methods_match_records():
+    messages = qjt.encode(STREAM + STREAM, plain=True)
+    assert len(messages) == 2 and messages[0] == messages[1]
+    assert messages[0].startswith(b"C{") and messages[0].endswith(b"}")
+
+    with qjt.Encoder(plain=True) as encoder:
+        encoder.start_transaction(7)
+        encoder.start_command(2, 300)
+        encoder.add_object((1003, 5000))
+        encoder.set_attribute_long(1002, -5)
+        encoder.set_attribute_string(1003, "h\u00e9llo")
+        encoder.call(STREAM[5])
+        encoder.end_object_update()
+        encoder.end_command()
+        encoder.end_transaction()
+        assert encoder.finish() == messages[0]
+
+
+def test_scrambled_message_unscrambles_to_the_plain_one():
+    plain = qjt.encode(STREAM, plain=True)[0]
+    scrambled = qjt.encode(STREAM)[0]
+    assert scrambled != plain and len(scrambled) == len(plain) and b"\0" not in scrambled
+    assert qjt.unscramble(scrambled) == plain
+    assert qjt.unscramble(qjt.scramble(plain)) == plain
+    table = [(i * 7 + 3) % 256 for i in range(256)]
+    other = qjt.encode(STREAM, table=table)[0]
+    assert qjt.unscramble(other, table=table) == plain
+    assert qjt.unscramble(other) != plain
+
+
+def test_texts_as_utf8_latin1_or_bytes():
+    def message(value, texts):
+        return qjt.encode([{"call": "SetAttributeString", "attribute": 1, "value": value},
+                           {"call": "EndTransaction"}], plain=True, texts=texts)[0]
+
+    assert message("\u00e9", "utf-8") == message(b"\xc3\xa9", "utf-8")
+    assert message("\u00e9", "latin1") == message(b"\xe9", "utf-8")
+    assert message("a\0b", "utf-8") == message("a", "utf-8")  # a text ends at its NUL
+    with pytest.raises(ValueError, match=r"record 0 \(SetAttributeString\): field 'value' holds a "
+                                         r"character above U\+00FF at position 1"):
+        message("a\u20acb", "latin1")
+    with pytest.raises(ValueError, match="texts must be"):
+        message("a", "ascii")
+
+
+@pytest.mark.parametrize("record, message", [
+    (5, r"record 1 \(\?\) is not a dict but 5"),
+    ({"uid": [1, 2]}, r"record 1 \(\?\): field 'call' is missing"),
+    ({"call": "OnAddObject", "uid": [1, 2]}, r"field 'call' 'OnAddObject' is not a producer call"),
+    ({"call": "AddObject"}, r"record 1 \(AddObject\): field 'uid' is missing"),
+    ({"call": "AddObject", "uid": [1, 2], "uuid": 3}, r"has the field 'uuid', which AddObject does not take"),
+    ({"call": "AddObject", "uid": [1]}, r"field 'uid' must be \[type, id\], not \[1\]"),
+    ({"call": "AddObject", "uid": [40000, 1]}, r"field 'uid.type' 40000 is outside short's range"),
+    ({"call": "AddObject", "uid": [1, -1]}, r"field 'uid.id' -1 is outside unsigned 64-bit's range"),
+    ({"call": "AddObject", "uid": [1, 2**64]}, r"field 'uid.id' 18446744073709551616 is outside"),
+    ({"call": "SetAttributeChar", "attribute": 1, "value": 128}, r"'value' 128 is outside char's range -128..127"),
+    ({"call": "SetAttributeLong", "attribute": 1, "value": 2**31}, r"'value' 2147483648 is outside long's"),
+    ({"call": "SetAttributeLong", "attribute": 1, "value": 1.0}, r"'value' must be an integer, not 1.0"),
+    ({"call": "SetAttributeLong", "attribute": 1, "value": True}, r"'value' must be an integer, not True"),
+    ({"call": "SetAttributeShort", "attribute": 32768, "value": 1}, r"'attribute' 32768 is outside short's"),
+    ({"call": "SetAttributeDouble", "attribute": 1, "value": "1"}, r"'value' must be a number, not '1'"),
+    ({"call": "SetAttributeBool", "attribute": 1, "value": 1}, r"'value' must be True or False, not 1"),
+    ({"call": "SetAttributePoint", "attribute": 1, "value": [1, 2, 3]}, r"'value' must be \[x, y\]"),
+    ({"call": "SetAttributeString", "attribute": 1, "value": 3}, r"'value' must be a str or bytes, not int"),
+    ({"call": "StartCommand", "clientProduct": 1, "clientId": 65536}, r"'clientId' 65536 is outside unsigned short"),
+    ({"call": "AddGeometry", "geometry": {"type": "round"}}, r"'geometry.type' must be \"path\", \"closed\""),
+    ({"call": "AddGeometry", "geometry": {"type": "path", "outline": [[0, 0], [1]]}},
+     r"field 'geometry.outline\[1\]' must be \[x, y\] or \[x, y, centreX, centreY, radius\]"),
+    ({"call": "AddGeometry", "geometry": {"type": "path", "holes": [[[0, 0]]]}}, r"'geometry.holes' need an outline"),
+    ({"call": "AddGeometry", "geometry": {"type": "filled", "layer": 2**40}}, r"'geometry.layer' 1099511627776"),
+])
+def test_bad_record_names_its_index_and_field(record, message):
+    with pytest.raises(ValueError, match=message):
+        qjt.encode([STREAM[0], record])
+
+
+def test_bad_record_makes_no_call():
+    with qjt.Encoder(plain=True) as encoder:
+        encoder.start_transaction(7)
+        with pytest.raises(ValueError):
+            encoder.call({"call": "AddObject", "uid": [1, 2], "extra": 0})
+        encoder.end_transaction()
+        assert encoder.finish() == qjt.encode([STREAM[0], STREAM[-1]], plain=True)[0]
+
+
+def test_finish_gives_exactly_one_message():
+    with qjt.Encoder() as encoder:
+        with pytest.raises(ValueError, match="no transaction was ended"):
+            encoder.finish()
+        for record in STREAM + STREAM:
+            encoder.call(record)
+        with pytest.raises(ValueError, match="2 transactions were ended"):
+            encoder.finish()
+    with pytest.raises(ValueError, match="closed"):
+        encoder.call(STREAM[0])
+
+
+def test_trace_lists_the_calls():
+    trace = qjt.trace(STREAM)
+    assert trace.startswith("Transaction {")
+    assert "long(1002)=-5;" in trace and "string(1003)=h\u00e9llo;" in trace
+    assert trace.rstrip().endswith("} // Transaction")
+
+
+def test_scramble_refuses_nul_and_passes_short_texts():
+    assert qjt.scramble(b"C{") == b"C{"
+    assert qjt.unscramble(b"") == b""
+    with pytest.raises(ValueError, match="NUL"):
+        qjt.unscramble(b"C{\0}")
+
+
+def test_encoders_on_several_threads_are_independent():
+    expected = qjt.encode(STREAM * 50, plain=True)
+    results = [None] * 8
+
+    def work(slot):
+        results[slot] = qjt.encode(STREAM * 50, plain=True)
+
+    threads = [threading.Thread(target=work, args=(i,)) for i in range(8)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert all(r == expected for r in results)
