@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cassert>
+#include <memory>
+#include <new>
 #include <random>
 
 #include "codec/format.h"
@@ -114,12 +116,13 @@ void MixLongPeriods(Byte*& p, std::size_t& count, Cursor& c, unsigned period, co
 constexpr unsigned kShortPeriod = 64;
 
 // Short periods: the keys of one whole turn of j (256 periods) are computed
-// once; every later turn repeats them shifted by the turn's total.
-void MixShortPeriods(Byte* p, std::size_t count, Byte k1, Byte k2, unsigned period, const Byte* t8) {
+// once into "keys" (256 * period + kLanes bytes); every later turn repeats
+// them shifted by the turn's total.
+void MixShortPeriods(Byte* p, std::size_t count, Byte k1, Byte k2, unsigned period, const Byte* t8,
+                     Byte* keys) {
   // Counting from the byte before the first (u = 0, i = 1), the key of byte
   // u is c0 + the sum of t8[k2 + u' / period] over u' = 0 .. u.
   const std::size_t turn = 256 * period;
-  std::array<Byte, 256 * (kShortPeriod - 1) + kLanes> keys;
   const Byte c0 = static_cast<Byte>(k1 - t8[k2]);
   Byte sum = c0;
   std::size_t u = 0;
@@ -158,9 +161,15 @@ void MixMiddle(Byte* m, std::size_t n, Byte k1, Byte k2, unsigned period, const 
   // The first period ends at i = period, so it holds period - 1 bytes.
   Cursor c{k1, k2, t8[k2], period - 1u};
 #if defined(__SSE2__)
+  // The table of a turn lives on the heap, so that unscrambling fits small
+  // thread stacks; it is made only for a message at least twice its size,
+  // and without it the bytes are mixed one at a time.
   if (period < kShortPeriod && count >= 2 * 256 * period) {
-    MixShortPeriods(p, count, k1, k2, period, t8.data());
-    return;
+    const std::unique_ptr<Byte[]> keys(new (std::nothrow) Byte[256 * period + kLanes]);
+    if (keys != nullptr) {
+      MixShortPeriods(p, count, k1, k2, period, t8.data(), keys.get());
+      return;
+    }
   }
   if (period >= kLanes) MixLongPeriods(p, count, c, period, t8.data());
 #endif

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -212,6 +216,46 @@ TEST(DecoderTest, LimitsAtAndPastTheirValues) {
   std::string withoutText = kExampleCalls;
   withoutText.erase(withoutText.find("String(1002,a}b)\n"), std::strlen("String(1002,a}b)\n"));
   EXPECT_EQ(withoutText, recorder.log);
+}
+
+// Decode on a thread with a 16 KiB stack, of messages whose periods are
+// short (each turn of the key table costs the unscrambler 256 * period
+// bytes), long and the longest.
+TEST(DecoderTest, DecodesOnASmallThreadStack) {
+  struct Job {
+    const cQJT_BufferDecoder* decoder;
+    std::string text;
+    std::string log;
+    int result = -1;
+  };
+  Dictionary dictionary(kExampleTypes);
+  const cQJT_BufferDecoder decoder(0, dictionary.dtd);
+  const std::string plain = "C{e+{H}C{fO{fW,AB}fU{" + std::string(40000, 'x') + "}fM{E,,!,`C,@E,,,,}}}";
+  const std::string calls =
+      "StartTransaction(7)\nAddObject(1003:1)\nString(1002," + std::string(40000, 'x') +
+      ")\nGeometry(filled layer=0 width=0 [0,0 1,0] [2,0@0,0,0])\nEndObjectUpdate\nEndTransaction(7)\n";
+  for (const std::uint8_t period : {2, 5, 63, 64, 254}) {
+    SCOPED_TRACE(static_cast<int>(period));
+    Job job{&decoder, plain, "", -1};
+    qjt::ScrambleWithKeys(job.text.data(), job.text.size(), qjt::ScrambleKeys{1, 2, period},
+                          QJT_DefaultScrambleTable());
+    pthread_attr_t attributes;
+    ASSERT_EQ(0, pthread_attr_init(&attributes));
+    ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, std::max<std::size_t>(16384, PTHREAD_STACK_MIN)));
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+      Job& j = *static_cast<Job*>(argument);
+      qjt_test::Recorder recorder;
+      j.result = cQJT_BufferDecoder(*j.decoder).Decode(j.text.data(), &recorder);
+      j.log = std::move(recorder.log);
+      return nullptr;
+    };
+    ASSERT_EQ(0, pthread_create(&thread, &attributes, run, &job));
+    ASSERT_EQ(0, pthread_join(thread, nullptr));
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(0, job.result);
+    EXPECT_EQ(calls, job.log);
+  }
 }
 
 }  // namespace
