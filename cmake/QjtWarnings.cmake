@@ -1,4 +1,4 @@
-# Warning and sanitizer flags shared by every target of the project.
+# Warning flags shared by every target of the project.
 function(qjt_set_warnings target)
   if(MSVC)
     target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${QJT_WERROR}>:/WX>)
@@ -6,8 +6,3 @@ function(qjt_set_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic $<$<BOOL:${QJT_WERROR}>:-Werror>)
   endif()
 endfunction()
-
-if(QJT_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
-endif()
