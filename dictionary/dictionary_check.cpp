@@ -101,7 +101,7 @@ class Checker {
     std::unordered_map<std::string, std::int32_t> seen;
     for (std::int32_t d = 0; d < dtd_.domainCount; ++d) {
       const char* name = dtd_.domains[d].name;
-      if (name == nullptr) continue;
+      if (name == nullptr || *name == '\0') continue;  // no name, not a duplicate one
       auto inserted = seen.emplace(name, d);
       if (!inserted.second) {
         Add(Kind::kDuplicateName, false, d, Table::kDomain, -1, -1, -1, name,
@@ -275,6 +275,7 @@ class Checker {
           NullName(d, Table::kEnumerator, e, k, "the name of value " + std::to_string(k) + " of " + what, k);
           continue;
         }
+        if (*value == '\0') continue;
         auto inserted = values.emplace(value, k);
         if (!inserted.second) {
           Add(Kind::kDuplicateName, false, d, Table::kEnumerator, e, k, k, value,

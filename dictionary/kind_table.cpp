@@ -1,5 +1,7 @@
 #include "dictionary/kind_table.h"
 
+#include "qjt/dictionary_builder.h"
+
 #include "core/ascii.h"
 
 namespace qjt {
@@ -87,3 +89,12 @@ void KindTable::Resolve() {
 }
 
 }  // namespace qjt
+
+const char* QJT_AttributeTypeName(QJT_AttributeKind kind) {
+  // Positions in kTypeNames, in the order of QJT_AttributeKind.
+  constexpr int kPositions[] = {0, 2, 3, 6, 7, 8, 9, 10, 5, 11, 12, 13, 14, 15};
+  const auto k = static_cast<std::int32_t>(kind);
+  return k >= 0 && k < static_cast<std::int32_t>(sizeof kPositions / sizeof kPositions[0])
+             ? qjt::kTypeNames[kPositions[k]].name
+             : nullptr;
+}

@@ -39,6 +39,12 @@ inline const QJT_DTDAttribute* AttributeOf(const QJT_DTD& dtd, int number) {
   return domain != nullptr && l >= 0 && l < domain->attributeCount ? &domain->attributes[l] : nullptr;
 }
 
+// The number of entries that may be read from an array of "count" entries:
+// none when the count is negative or the array is null.
+inline std::int32_t ReadableCount(std::int32_t count, const void* array) {
+  return count > 0 && array != nullptr ? count : 0;
+}
+
 }  // namespace qjt
 
 #endif  // QJT_DICTIONARY_NUMBERING_H

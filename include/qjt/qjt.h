@@ -5,6 +5,7 @@
 #include "qjt/debug.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
+#include "qjt/dictionary_builder.h"
 #include "qjt/dictionary_check.h"
 #include "qjt/encoder.h"
 #include "qjt/export.h"
