@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dictionary/kind_table.h"
+#include "problem_text.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary_builder.h"
 #include "qjt/encoder.h"
@@ -213,19 +214,7 @@ TEST(DictionaryBuilder, MovingKeepsTheDictionaryInPlace) {
 
 // ---- refusals
 
-// "kind d<domain> <table>[entry][item] n<number> 'name'" per problem.
-std::string Describe(const std::vector<QJT_DictionaryProblem>& problems) {
-  static const char* const kTables[] = {"domain", "object", "relation", "attribute", "enumerator"};
-  std::string s;
-  for (const QJT_DictionaryProblem& p : problems) {
-    if (!s.empty()) s += "\n";
-    s += std::string(QJT_DictionaryProblemKindName(p.kind)) + (p.dropsValues ? "!" : "") + " d" +
-         std::to_string(p.domain) + " " + kTables[static_cast<int>(p.table)] + "[" + std::to_string(p.entry) +
-         "][" + std::to_string(p.item) + "] n" + std::to_string(p.number);
-    if (!p.name.empty()) s += " '" + p.name + "'";
-  }
-  return s;
-}
+using qjt_test::DescribeProblems;
 
 struct RefusalCase {
   const char* what;
@@ -285,7 +274,7 @@ TEST(DictionaryBuilder, RefusesAndNamesTheEntry) {
     const QJT_DTD* before = &out.GetDTD();
     std::vector<QJT_DictionaryProblem> problems;
     EXPECT_FALSE(b.Build(&out, &problems));
-    EXPECT_EQ(c.expected, Describe(problems));
+    EXPECT_EQ(c.expected, DescribeProblems(problems));
     EXPECT_EQ(before, &out.GetDTD());
     EXPECT_EQ(3, out.GetDTD().domainCount);
   }
@@ -318,9 +307,10 @@ TEST(DictionaryBuilder, BuildsDespiteWarningsAndListsThem) {
   std::vector<QJT_DictionaryProblem> problems;
   ASSERT_TRUE(b.Build(&out, &problems));
   EXPECT_EQ(
-      "duplicate name d1 attribute[15][-1] n1015 'Code'\nenumerated type not found d2 enumerator[1][-1] n-1 "
+      "duplicate name d1 attribute[15][-1] n1015 o1 'Code'\nenumerated type not found d2 enumerator[1][-1] "
+      "n-1 "
       "'Srv_Mode'",
-      Describe(problems));
+      DescribeProblems(problems));
   EXPECT_EQ(16, out.GetDTD().domains[1].attributeCount);
 }
 
@@ -333,7 +323,7 @@ TEST(DictionaryBuilder, DomainsLeftOutAreEmpty) {
   QJT_Dictionary out;
   std::vector<QJT_DictionaryProblem> problems;
   ASSERT_TRUE(b.Build(&out, &problems));
-  EXPECT_EQ("null name d2 domain[-1][-1] n-1", Describe(problems));
+  EXPECT_EQ("null name d2 domain[-1][-1] n-1", DescribeProblems(problems));
   const QJT_DTD& dtd = out.GetDTD();
   ASSERT_EQ(3, dtd.domainCount);
   EXPECT_STREQ("", dtd.domains[0].name);

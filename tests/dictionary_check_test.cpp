@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "problem_text.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
 #include "qjt/dictionary_check.h"
@@ -31,41 +32,13 @@ struct Dictionary {
   Dictionary& operator=(const Dictionary&) = delete;
 };
 
-const char* TableName(QJT_DictionaryTable table) {
-  switch (table) {
-    case QJT_DictionaryTable::kDomain:
-      return "domain";
-    case QJT_DictionaryTable::kObject:
-      return "object";
-    case QJT_DictionaryTable::kRelation:
-      return "relation";
-    case QJT_DictionaryTable::kAttribute:
-      return "attribute";
-    case QJT_DictionaryTable::kEnumerator:
-      return "enumerator";
-  }
-  return "?";
-}
-
-// "kind d<domain> <table>[entry][item] n<number> o<other>", "!" when it drops values.
-std::string Describe(const std::vector<QJT_DictionaryProblem>& problems) {
-  std::string s;
-  for (const QJT_DictionaryProblem& p : problems) {
-    if (!s.empty()) s += "\n";
-    s += std::string(QJT_DictionaryProblemKindName(p.kind)) + (p.dropsValues ? "!" : "") + " d" +
-         std::to_string(p.domain) + " " + TableName(p.table) + "[" + std::to_string(p.entry) + "][" +
-         std::to_string(p.item) + "] n" + std::to_string(p.number);
-    if (p.other != -1) s += " o" + std::to_string(p.other);
-    if (!p.name.empty()) s += " '" + p.name + "'";
-  }
-  return s;
-}
+using qjt_test::DescribeProblems;
 
 TEST(DictionaryCheck, CleanDictionaryHasNoProblems) {
   Dictionary d;
-  EXPECT_EQ("", Describe(QJT_CheckDictionary(d.dtd)));
+  EXPECT_EQ("", DescribeProblems(QJT_CheckDictionary(d.dtd)));
   const QJT_DTD empty{nullptr, 0};
-  EXPECT_EQ("", Describe(QJT_CheckDictionary(empty)));
+  EXPECT_EQ("", DescribeProblems(QJT_CheckDictionary(empty)));
 }
 
 struct BreakCase {
@@ -141,7 +114,7 @@ TEST(DictionaryCheck, EachFaultIsReportedWhereItStands) {
     SCOPED_TRACE(c.what);
     Dictionary d;
     c.mutate(d);
-    EXPECT_EQ(c.expected, Describe(QJT_CheckDictionary(d.dtd)));
+    EXPECT_EQ(c.expected, DescribeProblems(QJT_CheckDictionary(d.dtd)));
   }
 }
 
@@ -169,7 +142,7 @@ TEST(DictionaryCheck, UnreadableArraysAreReportedAndNotRead) {
     SCOPED_TRACE(c.what);
     Dictionary d;
     c.mutate(d);
-    EXPECT_EQ(c.expected, Describe(QJT_CheckDictionary(d.dtd)));
+    EXPECT_EQ(c.expected, DescribeProblems(QJT_CheckDictionary(d.dtd)));
   }
 }
 
