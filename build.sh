@@ -39,7 +39,7 @@ comma_locale() {
   export LOCPATH="$dir"
 }
 
-base_packages=(cmake make g++ libgtest-dev)
+base_packages=(cmake make g++ libgtest-dev nlohmann-json3-dev libcli11-dev)
 # The Python module and its tests, for Debian's /usr/bin/python3.
 python_packages=(python3-dev pybind11-dev python3-pybind11 python3-pytest)
 

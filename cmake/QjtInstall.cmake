@@ -1,13 +1,22 @@
-# Installs the public headers, the shared library, a CMake package
-# (find_package(qjt) then qjt::qjt) and a pkg-config file.
+# Installs the public headers, the shared libraries, a CMake package
+# (find_package(qjt) then qjt::qjt, and qjt::json when the JSON component is
+# built) and a pkg-config file for each library.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS qjt EXPORT qjtTargets
+set(QJT_INSTALL_TARGETS qjt)
+if(TARGET qjt_json)
+  list(APPEND QJT_INSTALL_TARGETS qjt_json)
+  set(QJT_HEADER_EXCLUDE)
+else()
+  set(QJT_HEADER_EXCLUDE PATTERN json.h EXCLUDE)
+endif()
+
+install(TARGETS ${QJT_INSTALL_TARGETS} EXPORT qjtTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(DIRECTORY include/qjt DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY include/qjt DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} ${QJT_HEADER_EXCLUDE})
 install(EXPORT qjtTargets NAMESPACE qjt:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/qjt)
 
 configure_package_config_file(cmake/qjtConfig.cmake.in
@@ -20,3 +29,8 @@ install(FILES ${PROJECT_BINARY_DIR}/qjtConfig.cmake ${PROJECT_BINARY_DIR}/qjtCon
 
 configure_file(cmake/qjt.pc.in ${PROJECT_BINARY_DIR}/qjt.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/qjt.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+if(TARGET qjt_json)
+  configure_file(cmake/qjt-json.pc.in ${PROJECT_BINARY_DIR}/qjt-json.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/qjt-json.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()

@@ -7,9 +7,9 @@ namespace qjt::schema {
 
 namespace {
 
-constexpr Field kNoField{nullptr, Kind::kBool, false};
-constexpr Field kAttribute{kAttributeField, Kind::kShort, false};
-constexpr Field kUid{kUidField, Kind::kUid, false};
+constexpr Field kNoField{nullptr, Kind::kBool, Slot::kValue, false};
+constexpr Field kAttribute{kAttributeField, Kind::kShort, Slot::kAttribute, false};
+constexpr Field kUid{kUidField, Kind::kUid, Slot::kUid, false};
 
 constexpr CallSpec Plain(Call call, const char* name, const char* consumerName) {
   return CallSpec{call, name, consumerName, 0, {kNoField, kNoField}};
@@ -18,10 +18,10 @@ constexpr CallSpec One(Call call, const char* name, const char* consumerName, Fi
   return CallSpec{call, name, consumerName, 1, {field, kNoField}};
 }
 constexpr CallSpec Setter(Call call, const char* name, const char* consumerName, Kind value) {
-  return CallSpec{call, name, consumerName, 2, {kAttribute, Field{kValueField, value, false}}};
+  return CallSpec{call, name, consumerName, 2, {kAttribute, Field{kValueField, value, Slot::kValue, false}}};
 }
 
-constexpr Field kTransactionProduct{kClientProductField, Kind::kUnsignedShort, true};
+constexpr Field kTransactionProduct{kClientProductField, Kind::kUnsignedShort, Slot::kClientProduct, true};
 
 // In the order of Call.
 constexpr CallSpec kCalls[kCallCount] = {
@@ -31,8 +31,8 @@ constexpr CallSpec kCalls[kCallCount] = {
              "StartCommand",
              "OnStartCommand",
              2,
-             {Field{kClientProductField, Kind::kShort, false},
-              Field{kClientIdField, Kind::kUnsignedShort, false}}},
+             {Field{kClientProductField, Kind::kShort, Slot::kClientProduct, false},
+              Field{kClientIdField, Kind::kUnsignedShort, Slot::kClientId, false}}},
     Plain(Call::kEndCommand, "EndCommand", "OnEndCommand"),
     One(Call::kAddObject, "AddObject", "OnAddObject", kUid),
     One(Call::kModifyObject, "ModifyObject", "OnModifyObject", kUid),
@@ -56,7 +56,8 @@ constexpr CallSpec kCalls[kCallCount] = {
     One(Call::kAddParentRelation, "AddParentRelation", "OnAddParentRelation", kUid),
     One(Call::kAddStrongParentRelation, "AddStrongParentRelation", "OnAddStrongParentRelation", kUid),
     One(Call::kDeleteRelation, "DeleteRelation", "OnDeleteRelation", kUid),
-    One(Call::kAddGeometry, "AddGeometry", "OnAddGeometry", Field{kGeometryField, Kind::kGeometry, false}),
+    One(Call::kAddGeometry, "AddGeometry", "OnAddGeometry",
+        Field{kGeometryField, Kind::kGeometry, Slot::kGeometry, false}),
     Plain(Call::kDeleteGeometry, "DeleteGeometry", "OnDeleteGeometry"),
 };
 
@@ -181,6 +182,44 @@ std::string RangeMessage(Kind kind, std::string_view value) {
   message += "..";
   message += std::to_string(range.max);
   return message;
+}
+
+std::int64_t GetInteger(const Record& record, const Field& field) {
+  switch (field.slot) {
+    case Slot::kClientProduct:
+      return record.clientProduct;
+    case Slot::kClientId:
+      return record.clientId;
+    case Slot::kAttribute:
+      return record.attribute;
+    default:
+      return record.integer;
+  }
+}
+
+void SetInteger(Record& record, const Field& field, std::int64_t value) {
+  const auto v = static_cast<std::int32_t>(value);
+  switch (field.slot) {
+    case Slot::kClientProduct:
+      record.clientProduct = v;
+      break;
+    case Slot::kClientId:
+      record.clientId = v;
+      break;
+    case Slot::kAttribute:
+      record.attribute = v;
+      break;
+    default:
+      record.integer = v;
+  }
+}
+
+QJT_UID& UidOf(Record& record, const Field& field) {
+  return field.slot == Slot::kUid ? record.uid : record.uidValue;
+}
+
+const QJT_UID& UidOf(const Record& record, const Field& field) {
+  return field.slot == Slot::kUid ? record.uid : record.uidValue;
 }
 
 int Deliver(const Record& r, QJT_OutputInterface& out) {

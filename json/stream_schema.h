@@ -93,9 +93,13 @@ enum class Kind : std::uint8_t {
   kGeometry,  // the geometry object above
 };
 
+// Where a field's value lives in a Record.
+enum class Slot : std::uint8_t { kClientProduct, kClientId, kUid, kAttribute, kValue, kGeometry };
+
 struct Field {
   const char* name;
   Kind kind;
+  Slot slot;
   bool optional;  // may be absent when producing
 };
 
@@ -172,6 +176,13 @@ struct Record {
   QJT_UID uidValue;
   QJT_Geometry* geometry = nullptr;  // AddGeometry: not null
 };
+
+// The integer field "field" (kinds kChar .. kLong) of "record", and setting it.
+std::int64_t GetInteger(const Record& record, const Field& field);
+void SetInteger(Record& record, const Field& field, std::int64_t value);
+// The uid field "field" (kind kUid) of "record".
+QJT_UID& UidOf(Record& record, const Field& field);
+const QJT_UID& UidOf(const Record& record, const Field& field);
 
 // Makes the producer call of "record" on "out" and returns its result;
 // StartTransaction and EndTransaction take no value there (the encoder

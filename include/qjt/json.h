@@ -1,0 +1,137 @@
+// The JSON component (library qjt::json, pkg-config qjt-json): change streams
+// as JSON Lines, one call per line, read into any QJT_OutputInterface and
+// written from any decoder; scramble tables from JSON. The formats are
+// described in docs/formats.md. Readers and writers own their buffers only:
+// the std::istream or std::ostream they use is the caller's and must outlive
+// them. Memory stays bounded by the longest line. One thread at a time per
+// object; independent objects may be used on different threads.
+#ifndef QJT_JSON_H
+#define QJT_JSON_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "qjt/interfaces.h"
+#include "qjt/scramble.h"
+
+#if defined(QJT_STATIC)
+#define QJT_JSON_EXPORT
+#elif defined(_WIN32)
+#if defined(QJT_JSON_BUILDING)
+#define QJT_JSON_EXPORT __declspec(dllexport)
+#else
+#define QJT_JSON_EXPORT __declspec(dllimport)
+#endif
+#else
+#define QJT_JSON_EXPORT __attribute__((visibility("default")))
+#endif
+
+// How a message text's bytes are spelled as JSON strings. utf8: the string's
+// UTF-8 bytes are the text (a text that is not valid UTF-8 cannot be written);
+// latin1: each character U+0000..U+00FF is one byte, so every byte string has
+// exactly one spelling. Either way a text ends at its first NUL.
+enum class QJT_JsonTexts { utf8, latin1 };
+
+// Reads a JSON Lines change stream, one line at a time. Blank lines and the
+// result lines that QJT_JsonStreamWriter ends each message with are skipped;
+// a line may name a call by its producer name ("AddObject") or its consumer
+// name ("OnAddObject"), so a decoded stream can be encoded again.
+class QJT_JSON_EXPORT QJT_JsonStreamReader {
+ public:
+  explicit QJT_JsonStreamReader(std::istream& in, QJT_JsonTexts texts = QJT_JsonTexts::utf8);
+  ~QJT_JsonStreamReader();
+  QJT_JsonStreamReader(const QJT_JsonStreamReader&) = delete;
+  QJT_JsonStreamReader& operator=(const QJT_JsonStreamReader&) = delete;
+
+  // Reads up to the next line that holds a call and checks every field of
+  // it. Returns 1 (the call is ready for Deliver), 0 (end of input) or -1 (a
+  // bad line: Error says what is wrong; the next Next reads the line after).
+  int Next();
+  // Makes the ready call on "out" and returns its result; its texts and
+  // geometry are lent for that call only. REQUIRES: the last Next gave 1.
+  int Deliver(QJT_OutputInterface& out);
+  // Next and Deliver until the end of input (0) or the first bad line (-1).
+  int ReadAll(QJT_OutputInterface& out);
+
+  // The ready call: its producer name, whether it begins or ends a
+  // transaction, and a transaction's clientProduct (0 when the line has none).
+  const char* CallName() const;
+  bool IsStartTransaction() const;
+  bool IsEndTransaction() const;
+  unsigned short ClientProduct() const;
+
+  // The number (from 1) of the line read last.
+  std::int64_t Line() const;
+  // What was wrong with the last bad line, naming the field or the column:
+  // `field "value": 300 is outside char's range -128..127`.
+  const std::string& Error() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state;
+};
+
+// An input interface that writes every call it receives as one JSON line, by
+// default under the consumer's names ("OnAddObject"); with "producerNames"
+// under the producer's, as QJT_JsonStreamReader reads them. Output is
+// buffered: Flush (or the destructor) hands it to the stream.
+class QJT_JSON_EXPORT QJT_JsonStreamWriter : public QJT_InputInterface {
+ public:
+  explicit QJT_JsonStreamWriter(std::ostream& out, QJT_JsonTexts texts = QJT_JsonTexts::utf8,
+                                bool producerNames = false);
+  ~QJT_JsonStreamWriter() override;
+  QJT_JsonStreamWriter(const QJT_JsonStreamWriter&) = delete;
+  QJT_JsonStreamWriter& operator=(const QJT_JsonStreamWriter&) = delete;
+
+  // Writes the line {"result":"result"} that ends a decoded message.
+  void WriteResult(int result);
+  void Flush();
+
+  // False once a text could not be spelled (utf8 texts only): Error names its
+  // attribute and object; from then on nothing more is written.
+  bool Good() const;
+  const std::string& Error() const;
+
+  int OnStartTransaction(unsigned short clientProduct) override;
+  int OnEndTransaction(unsigned short clientProduct) override;
+  int OnStartCommand(short clientProduct, unsigned short clientId) override;
+  int OnEndCommand() override;
+  int OnAddObject(QJT_UID object) override;
+  int OnDeleteObject(QJT_UID object) override;
+  int OnModifyObject(QJT_UID object) override;
+  int OnEndObjectUpdate() override;
+  int OnSetAttributeChar(short attribute, char value) override;
+  int OnSetAttributeShort(short attribute, short value) override;
+  int OnSetAttributeLong(short attribute, std::int32_t value) override;
+  int OnSetAttributeString(short attribute, const char* value) override;
+  int OnSetAttributeDouble(short attribute, double value) override;
+  int OnSetAttributePoint(short attribute, QJT_Point value) override;
+  int OnSetAttributeDateTime(short attribute, const char* value) override;
+  int OnSetAttributeBool(short attribute, bool value) override;
+  int OnSetAttributeMeasure(short attribute, QJT_Measure value) override;
+  int OnSetAttributeDMeasure(short attribute, QJT_DMeasure value) override;
+  int OnSetAttributeAngle(short attribute, QJT_Angle value) override;
+  int OnSetAttributeUID(short attribute, QJT_UID value) override;
+  int OnDeleteAttribute(short attribute) override;
+  int OnAddChildRelation(QJT_UID other) override;
+  int OnAddStrongChildRelation(QJT_UID other) override;
+  int OnAddParentRelation(QJT_UID other) override;
+  int OnAddStrongParentRelation(QJT_UID other) override;
+  int OnDeleteRelation(QJT_UID other) override;
+  int OnAddGeometry(QJT_Geometry* geometry) override;
+  int OnDeleteGeometry() override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state;
+};
+
+// Reads a scramble table from "json": an array of 256 integers 0..65535.
+// Returns true and fills "table", or false with "error" naming the place.
+QJT_JSON_EXPORT bool QJT_JsonReadScrambleTable(std::string_view json, QJT_ScrambleTable& table,
+                                               std::string& error);
+
+#endif  // QJT_JSON_H

@@ -1,0 +1,262 @@
+// QJT_JsonStreamReader: one JSON line at a time, parsed with nlohmann-json,
+// checked field by field against the call table of stream_schema.h and kept
+// as a schema record until Deliver.
+#include <istream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "json/json_error.h"
+#include "json/stream_schema.h"
+#include "json/text_mode.h"
+#include "qjt/geometry.h"
+#include "qjt/json.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using qjt::json::Fail;
+using qjt::json::JsonError;
+using qjt::schema::Kind;
+
+bool IsBlank(const std::string& line) {
+  for (const char c : line) {
+    if (c != ' ' && c != '\t' && c != '\r') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace qjt::json {
+
+// Hidden, unlike the nested State of the exported class.
+struct ReaderState {
+  ReaderState(std::istream& in, QJT_JsonTexts texts)
+      : in(in),
+        mode(texts == QJT_JsonTexts::latin1 ? qjt::text::TextMode::kLatin1 : qjt::text::TextMode::kUtf8) {}
+
+  // Parses "line" into the record; false for a line to skip.
+  bool Parse();
+  void Field(const qjt::schema::Field& field, const Json& value);
+  QJT_UID Uid(const Json& value, const std::string& where);
+  void Vertices(QJT_Polyline* polyline, const Json& value, const std::string& where);
+  void Geometry(const Json& value);
+
+  std::istream& in;
+  const qjt::text::TextMode mode;
+  std::string line;
+  std::int64_t lineNumber = 0;
+  std::string error;
+  const qjt::schema::CallSpec* spec = nullptr;
+  qjt::schema::Record record;
+  std::string text;
+  std::unique_ptr<QJT_Geometry> geometry;
+};
+
+QJT_UID ReaderState::Uid(const Json& value, const std::string& where) {
+  if (!value.is_array() || value.size() != 2) Fail(where, "expected [type, id]");
+  return QJT_UID(static_cast<short>(qjt::json::Integer(value[0], Kind::kShort, where + "[0]")),
+                 qjt::json::Id(value[1], where + "[1]"));
+}
+
+void ReaderState::Vertices(QJT_Polyline* polyline, const Json& value, const std::string& where) {
+  if (!value.is_array()) Fail(where, "expected a list of vertices");
+  std::int32_t n[qjt::schema::kArcVertexSize];
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const Json& vertex = value[i];
+    const std::string at = where + "[" + std::to_string(i) + "]";
+    if (!vertex.is_array() ||
+        (vertex.size() != qjt::schema::kPlainVertexSize && vertex.size() != qjt::schema::kArcVertexSize)) {
+      Fail(at, "expected a vertex [x, y] or an arc vertex [x, y, centreX, centreY, radius]");
+    }
+    for (std::size_t k = 0; k < vertex.size(); ++k) {
+      n[k] = static_cast<std::int32_t>(qjt::json::Integer(vertex[k], Kind::kLong, at));
+    }
+    if (vertex.size() == qjt::schema::kPlainVertexSize) {
+      polyline->AddVertex(n[0], n[1]);
+    } else {
+      polyline->AddArcVertex(QJT_Point(n[0], n[1]), QJT_Arc{QJT_Point(n[2], n[3]), n[4]});
+    }
+  }
+}
+
+void ReaderState::Geometry(const Json& value) {
+  const std::string where = qjt::schema::kGeometryField;
+  if (!value.is_object()) Fail(where, "expected a geometry object");
+  QJT_Geometry::geom_type type = QJT_Geometry::geom_path;
+  const auto typeField = value.find(qjt::schema::kGeometryTypeField);
+  if (typeField == value.end()) Fail(where, "missing \"type\" (\"path\", \"closed\" or \"filled\")");
+  if (!typeField->is_string() ||
+      !qjt::schema::ParseGeometryType(typeField->get_ref<const std::string&>(), type)) {
+    Fail(where + ".type", "expected \"path\", \"closed\" or \"filled\"");
+  }
+  geometry = std::make_unique<QJT_Geometry>(type);
+  const Json* outline = nullptr;
+  const Json* holes = nullptr;
+  for (const auto& item : value.items()) {
+    const std::string& key = item.key();
+    const std::string at = where + "." + key;
+    if (key == qjt::schema::kGeometryTypeField) {
+    } else if (key == qjt::schema::kLayerField) {
+      geometry->SetLayer(static_cast<std::int32_t>(qjt::json::Integer(item.value(), Kind::kLong, at)));
+    } else if (key == qjt::schema::kWidthField) {
+      geometry->SetWidth(static_cast<std::int32_t>(qjt::json::Integer(item.value(), Kind::kLong, at)));
+    } else if (key == qjt::schema::kOutlineField) {
+      outline = &item.value();
+    } else if (key == qjt::schema::kHolesField) {
+      holes = &item.value();
+    } else {
+      Fail(where, "unknown field \"" + key + "\"");
+    }
+  }
+  if (outline != nullptr && !outline->is_null())
+    Vertices(geometry->CreateOutline(), *outline, where + ".outline");
+  if (holes != nullptr && !holes->is_null()) {
+    if (!holes->is_array()) Fail(where + ".holes", "expected a list of polylines");
+    if (!holes->empty() && geometry->GetOutline() == nullptr) Fail(where + ".holes", "holes need an outline");
+    for (std::size_t i = 0; i < holes->size(); ++i) {
+      Vertices(geometry->AddHole(), (*holes)[i], where + ".holes[" + std::to_string(i) + "]");
+    }
+  }
+  record.geometry = geometry.get();
+}
+
+void ReaderState::Field(const qjt::schema::Field& field, const Json& value) {
+  const std::string where = field.name;
+  switch (field.kind) {
+    case Kind::kChar:
+    case Kind::kShort:
+    case Kind::kUnsignedShort:
+    case Kind::kLong:
+      qjt::schema::SetInteger(record, field, qjt::json::Integer(value, field.kind, where));
+      break;
+    case Kind::kId:
+      break;  // only inside a uid
+    case Kind::kNumber:
+      record.number = qjt::json::Number(value, where);
+      break;
+    case Kind::kText: {
+      if (!value.is_string()) Fail(where, "expected a text");
+      text.clear();
+      const std::size_t bad = qjt::text::TextFromString(value.get_ref<const std::string&>(), mode, text);
+      if (bad != qjt::text::kValid) {
+        Fail(where, "the character at byte " + std::to_string(bad) +
+                        " of the text lies above U+00FF, outside the latin1 text mode");
+      }
+      record.text = text.c_str();
+      break;
+    }
+    case Kind::kBool:
+      if (!value.is_boolean()) Fail(where, "expected true or false");
+      record.flag = value.get<bool>();
+      break;
+    case Kind::kPoint:
+      if (!value.is_array() || value.size() != 2) Fail(where, "expected [x, y]");
+      record.point =
+          QJT_Point(static_cast<std::int32_t>(qjt::json::Integer(value[0], Kind::kLong, where + "[0]")),
+                    static_cast<std::int32_t>(qjt::json::Integer(value[1], Kind::kLong, where + "[1]")));
+      break;
+    case Kind::kUid:
+      qjt::schema::UidOf(record, field) = Uid(value, where);
+      break;
+    case Kind::kGeometry:
+      Geometry(value);
+      break;
+  }
+}
+
+bool ReaderState::Parse() {
+  if (IsBlank(line)) return false;
+  Json doc;
+  try {
+    doc = Json::parse(line);
+  } catch (const Json::parse_error& e) {
+    throw JsonError(qjt::json::ParseErrorText(e.what(), e.byte));
+  }
+  if (!doc.is_object()) throw JsonError("expected a JSON object, one call per line");
+  const auto callField = doc.find(qjt::schema::kCallField);
+  if (callField == doc.end()) {
+    if (doc.contains("result")) return false;  // the end of a decoded message
+    throw JsonError("missing field \"call\"");
+  }
+  if (!callField->is_string()) Fail(qjt::schema::kCallField, "expected the name of a call");
+  const std::string& name = callField->get_ref<const std::string&>();
+  bool consumer = false;
+  spec = qjt::schema::FindAnyCall(name, consumer);
+  if (spec == nullptr) Fail(qjt::schema::kCallField, "unknown call \"" + name + "\"");
+  record = qjt::schema::Record();
+  record.call = spec->call;
+  int found = 0;
+  for (const auto& item : doc.items()) {
+    const std::string& key = item.key();
+    if (key == qjt::schema::kCallField) continue;
+    int i = 0;
+    while (i < spec->fieldCount && key != spec->fields[i].name) ++i;
+    if (i == spec->fieldCount) throw JsonError("unknown field \"" + key + "\" for " + name);
+    Field(spec->fields[i], item.value());
+    ++found;
+  }
+  if (found < spec->fieldCount) {
+    for (int i = 0; i < spec->fieldCount; ++i) {
+      if (!spec->fields[i].optional && !doc.contains(spec->fields[i].name)) {
+        throw JsonError(std::string("missing field \"") + spec->fields[i].name + "\" for " + name);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace qjt::json
+
+struct QJT_JsonStreamReader::State : qjt::json::ReaderState {
+  using ReaderState::ReaderState;
+};
+
+QJT_JsonStreamReader::QJT_JsonStreamReader(std::istream& in, QJT_JsonTexts texts)
+    : state(std::make_unique<State>(in, texts)) {}
+
+QJT_JsonStreamReader::~QJT_JsonStreamReader() = default;
+
+int QJT_JsonStreamReader::Next() {
+  State& s = *state;
+  s.spec = nullptr;
+  while (std::getline(s.in, s.line)) {
+    ++s.lineNumber;
+    try {
+      if (s.Parse()) return 1;
+    } catch (const JsonError& e) {
+      s.spec = nullptr;
+      s.error = e.what();
+      return -1;
+    }
+  }
+  return 0;
+}
+
+int QJT_JsonStreamReader::Deliver(QJT_OutputInterface& out) {
+  return qjt::schema::Deliver(state->record, out);
+}
+
+int QJT_JsonStreamReader::ReadAll(QJT_OutputInterface& out) {
+  int next;
+  while ((next = Next()) == 1) Deliver(out);
+  return next;
+}
+
+const char* QJT_JsonStreamReader::CallName() const { return state->spec ? state->spec->name : ""; }
+
+bool QJT_JsonStreamReader::IsStartTransaction() const {
+  return state->spec && state->spec->call == qjt::schema::Call::kStartTransaction;
+}
+
+bool QJT_JsonStreamReader::IsEndTransaction() const {
+  return state->spec && state->spec->call == qjt::schema::Call::kEndTransaction;
+}
+
+unsigned short QJT_JsonStreamReader::ClientProduct() const {
+  return static_cast<unsigned short>(state->record.clientProduct);
+}
+
+std::int64_t QJT_JsonStreamReader::Line() const { return state->lineNumber; }
+const std::string& QJT_JsonStreamReader::Error() const { return state->error; }

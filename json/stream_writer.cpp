@@ -1,0 +1,285 @@
+// QJT_JsonStreamWriter: each consumer call becomes a schema record, which is
+// spelled field by field from the call table of stream_schema.h.
+#include <ostream>
+#include <string>
+
+#include "json/json_text.h"
+#include "json/stream_schema.h"
+#include "json/text_mode.h"
+#include "qjt/geometry.h"
+#include "qjt/json.h"
+
+namespace {
+
+using qjt::schema::Call;
+using qjt::schema::Kind;
+using qjt::schema::Record;
+
+// Output is handed to the stream in pieces of about this size.
+constexpr std::size_t kFlushSize = 1 << 16;
+
+}  // namespace
+
+namespace qjt::json {
+
+// Hidden, unlike the nested State of the exported class.
+struct WriterState : qjt::schema::RecordSink {
+  WriterState(std::ostream& out, QJT_JsonTexts texts, bool producerNames)
+      : out(out), latin1(texts == QJT_JsonTexts::latin1), producerNames(producerNames) {
+    line.reserve(kFlushSize + 4096);
+  }
+
+  int OnRecord(const Record& record) override;
+  void Uid(QJT_UID uid);
+  void Point(QJT_Point point);
+  void Polyline(const QJT_Polyline* polyline);
+  void Geometry(const QJT_Geometry& geometry);
+  bool Text(const Record& record);
+  void EndLine();
+
+  std::ostream& out;
+  const bool latin1;
+  const bool producerNames;
+  bool good = true;
+  std::string error;
+  std::string line;     // lines not yet handed to the stream
+  QJT_UID object;       // the current object, for error messages
+  std::string spelled;  // a text's UTF-8 spelling in latin-1 mode
+};
+
+void WriterState::Uid(QJT_UID uid) {
+  line += '[';
+  qjt::json::AppendInteger(line, uid.type);
+  line += ',';
+  qjt::json::AppendUnsigned(line, uid.id);
+  line += ']';
+}
+
+void WriterState::Point(QJT_Point point) {
+  line += '[';
+  qjt::json::AppendInteger(line, point.x);
+  line += ',';
+  qjt::json::AppendInteger(line, point.y);
+  line += ']';
+}
+
+void WriterState::Polyline(const QJT_Polyline* polyline) {
+  line += '[';
+  for (const QJT_Vertex* v = polyline->FirstVertex(); v != nullptr; v = v->NextVertex()) {
+    if (v != polyline->FirstVertex()) line += ',';
+    line += '[';
+    qjt::json::AppendInteger(line, v->x);
+    line += ',';
+    qjt::json::AppendInteger(line, v->y);
+    QJT_Arc arc;
+    if (v->GetArcData(arc)) {
+      line += ',';
+      qjt::json::AppendInteger(line, arc.center.x);
+      line += ',';
+      qjt::json::AppendInteger(line, arc.center.y);
+      line += ',';
+      qjt::json::AppendInteger(line, arc.radius);
+    }
+    line += ']';
+  }
+  line += ']';
+}
+
+void WriterState::Geometry(const QJT_Geometry& g) {
+  line += "{\"";
+  line += qjt::schema::kGeometryTypeField;
+  line += "\":\"";
+  line += qjt::schema::GeometryTypeName(g);
+  line += "\",\"";
+  line += qjt::schema::kLayerField;
+  line += "\":";
+  qjt::json::AppendInteger(line, g.GetLayer());
+  line += ",\"";
+  line += qjt::schema::kWidthField;
+  line += "\":";
+  qjt::json::AppendInteger(line, g.GetWidth());
+  line += ",\"";
+  line += qjt::schema::kOutlineField;
+  line += "\":";
+  if (g.GetOutline() == nullptr) {
+    line += "null";
+  } else {
+    Polyline(g.GetOutline());
+  }
+  line += ",\"";
+  line += qjt::schema::kHolesField;
+  line += "\":[";
+  for (const QJT_Polyline* hole = g.GetFirstHole(); hole != nullptr; hole = hole->NextPolyline()) {
+    if (hole != g.GetFirstHole()) line += ',';
+    Polyline(hole);
+  }
+  line += "]}";
+}
+
+bool WriterState::Text(const Record& r) {
+  const std::string_view bytes(r.text);
+  if (latin1) {
+    qjt::json::AppendString(line, bytes, true);
+    return true;
+  }
+  const std::size_t bad = qjt::text::FindInvalidUtf8(bytes);
+  if (bad == qjt::text::kValid) {
+    qjt::json::AppendString(line, bytes);
+    return true;
+  }
+  good = false;
+  error = "the text of attribute " + std::to_string(r.attribute) + " of object (" +
+          std::to_string(object.type) + ", " + std::to_string(object.id) + ") is not valid UTF-8 at byte " +
+          std::to_string(bad) + "; the latin1 text mode spells any bytes";
+  return false;
+}
+
+void WriterState::EndLine() {
+  line += '\n';
+  if (line.size() >= kFlushSize) {
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    line.clear();
+  }
+}
+
+int WriterState::OnRecord(const Record& r) {
+  if (!good) return 0;
+  const qjt::schema::CallSpec& spec = qjt::schema::Spec(r.call);
+  if (r.call == Call::kAddObject || r.call == Call::kModifyObject) object = r.uid;
+  const std::size_t start = line.size();
+  line += "{\"call\":\"";
+  line += producerNames ? spec.name : spec.consumerName;
+  line += '"';
+  for (int i = 0; i < spec.fieldCount; ++i) {
+    const qjt::schema::Field& field = spec.fields[i];
+    line += ",\"";
+    line += field.name;
+    line += "\":";
+    switch (field.kind) {
+      case Kind::kChar:
+      case Kind::kShort:
+      case Kind::kUnsignedShort:
+      case Kind::kLong:
+        qjt::json::AppendInteger(line, qjt::schema::GetInteger(r, field));
+        break;
+      case Kind::kId:
+        break;  // only inside a uid
+      case Kind::kNumber:
+        qjt::json::AppendDouble(line, r.number);
+        break;
+      case Kind::kText:
+        if (!Text(r)) {
+          line.resize(start);
+          return 0;
+        }
+        break;
+      case Kind::kBool:
+        line += r.flag ? "true" : "false";
+        break;
+      case Kind::kPoint:
+        Point(r.point);
+        break;
+      case Kind::kUid:
+        Uid(qjt::schema::UidOf(r, field));
+        break;
+      case Kind::kGeometry:
+        Geometry(*r.geometry);
+        break;
+    }
+  }
+  line += '}';
+  EndLine();
+  return 0;
+}
+
+}  // namespace qjt::json
+
+struct QJT_JsonStreamWriter::State : qjt::json::WriterState {
+  using WriterState::WriterState;
+};
+
+QJT_JsonStreamWriter::QJT_JsonStreamWriter(std::ostream& out, QJT_JsonTexts texts, bool producerNames)
+    : state(std::make_unique<State>(out, texts, producerNames)) {}
+
+QJT_JsonStreamWriter::~QJT_JsonStreamWriter() { Flush(); }
+
+void QJT_JsonStreamWriter::WriteResult(int result) {
+  if (!state->good) return;
+  state->line += "{\"result\":";
+  qjt::json::AppendInteger(state->line, result);
+  state->line += '}';
+  state->EndLine();
+}
+
+void QJT_JsonStreamWriter::Flush() {
+  std::string& line = state->line;
+  if (!line.empty()) state->out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  line.clear();
+  state->out.flush();
+}
+
+bool QJT_JsonStreamWriter::Good() const { return state->good; }
+const std::string& QJT_JsonStreamWriter::Error() const { return state->error; }
+
+int QJT_JsonStreamWriter::OnStartTransaction(unsigned short clientProduct) {
+  return state->OnStartTransaction(clientProduct);
+}
+int QJT_JsonStreamWriter::OnEndTransaction(unsigned short clientProduct) {
+  return state->OnEndTransaction(clientProduct);
+}
+int QJT_JsonStreamWriter::OnStartCommand(short clientProduct, unsigned short clientId) {
+  return state->OnStartCommand(clientProduct, clientId);
+}
+int QJT_JsonStreamWriter::OnEndCommand() { return state->OnEndCommand(); }
+int QJT_JsonStreamWriter::OnAddObject(QJT_UID object) { return state->OnAddObject(object); }
+int QJT_JsonStreamWriter::OnDeleteObject(QJT_UID object) { return state->OnDeleteObject(object); }
+int QJT_JsonStreamWriter::OnModifyObject(QJT_UID object) { return state->OnModifyObject(object); }
+int QJT_JsonStreamWriter::OnEndObjectUpdate() { return state->OnEndObjectUpdate(); }
+int QJT_JsonStreamWriter::OnSetAttributeChar(short attribute, char value) {
+  return state->OnSetAttributeChar(attribute, value);
+}
+int QJT_JsonStreamWriter::OnSetAttributeShort(short attribute, short value) {
+  return state->OnSetAttributeShort(attribute, value);
+}
+int QJT_JsonStreamWriter::OnSetAttributeLong(short attribute, std::int32_t value) {
+  return state->OnSetAttributeLong(attribute, value);
+}
+int QJT_JsonStreamWriter::OnSetAttributeString(short attribute, const char* value) {
+  return state->OnSetAttributeString(attribute, value);
+}
+int QJT_JsonStreamWriter::OnSetAttributeDouble(short attribute, double value) {
+  return state->OnSetAttributeDouble(attribute, value);
+}
+int QJT_JsonStreamWriter::OnSetAttributePoint(short attribute, QJT_Point value) {
+  return state->OnSetAttributePoint(attribute, value);
+}
+int QJT_JsonStreamWriter::OnSetAttributeDateTime(short attribute, const char* value) {
+  return state->OnSetAttributeDateTime(attribute, value);
+}
+int QJT_JsonStreamWriter::OnSetAttributeBool(short attribute, bool value) {
+  return state->OnSetAttributeBool(attribute, value);
+}
+int QJT_JsonStreamWriter::OnSetAttributeMeasure(short attribute, QJT_Measure value) {
+  return state->OnSetAttributeMeasure(attribute, value);
+}
+int QJT_JsonStreamWriter::OnSetAttributeDMeasure(short attribute, QJT_DMeasure value) {
+  return state->OnSetAttributeDMeasure(attribute, value);
+}
+int QJT_JsonStreamWriter::OnSetAttributeAngle(short attribute, QJT_Angle value) {
+  return state->OnSetAttributeAngle(attribute, value);
+}
+int QJT_JsonStreamWriter::OnSetAttributeUID(short attribute, QJT_UID value) {
+  return state->OnSetAttributeUID(attribute, value);
+}
+int QJT_JsonStreamWriter::OnDeleteAttribute(short attribute) { return state->OnDeleteAttribute(attribute); }
+int QJT_JsonStreamWriter::OnAddChildRelation(QJT_UID other) { return state->OnAddChildRelation(other); }
+int QJT_JsonStreamWriter::OnAddStrongChildRelation(QJT_UID other) {
+  return state->OnAddStrongChildRelation(other);
+}
+int QJT_JsonStreamWriter::OnAddParentRelation(QJT_UID other) { return state->OnAddParentRelation(other); }
+int QJT_JsonStreamWriter::OnAddStrongParentRelation(QJT_UID other) {
+  return state->OnAddStrongParentRelation(other);
+}
+int QJT_JsonStreamWriter::OnDeleteRelation(QJT_UID other) { return state->OnDeleteRelation(other); }
+int QJT_JsonStreamWriter::OnAddGeometry(QJT_Geometry* geometry) { return state->OnAddGeometry(geometry); }
+int QJT_JsonStreamWriter::OnDeleteGeometry() { return state->OnDeleteGeometry(); }
