@@ -11,35 +11,44 @@ set -euo pipefail
 cd "$(dirname "$0")"
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-# Installs the Debian packages a step needs when they are missing.
+# Installs the Debian packages a step needs when they are missing. With
+# QJT_NO_INSTALL=1 in the environment it installs nothing: it names what is
+# missing and stops.
 need() {
   local missing=()
   for pkg in "$@"; do dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg"); done
   [ ${#missing[@]} -eq 0 ] && return
+  if [ "${QJT_NO_INSTALL:-0}" != 0 ]; then
+    echo "build.sh: missing Debian packages: ${missing[*]} (QJT_NO_INSTALL is set, so not installing)" >&2
+    exit 1
+  fi
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
+# Configures quietly; when configuring fails, its whole output is shown.
 configure() {  # configure DIR [cmake options...]
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DQJT_WERROR=ON "$@" >/dev/null
-}
-
-# The locale tests need a locale whose decimal separator is a comma; build one
-# into the tree so that they run on every machine instead of skipping.
-comma_locale() {
-  local dir="$PWD/build-locales"
-  if [ ! -d "$dir/de_DE.UTF-8" ] && command -v localedef >/dev/null; then
-    mkdir -p "$dir"
-    localedef -i de_DE -f UTF-8 "$dir/de_DE.UTF-8" >/dev/null 2>&1 || true
+  local log
+  if ! log=$(cmake -S . -B "$dir" -DQJT_WERROR=ON "$@" 2>&1); then
+    printf '%s\n' "$log" >&2
+    echo "build.sh: configuring $dir failed" >&2
+    exit 1
   fi
-  export LOCPATH="$dir"
 }
 
-base_packages=(cmake make g++ libgtest-dev nlohmann-json3-dev libcli11-dev)
+# The compiler runtime (libFuzzer and the sanitizers) of the installed clang.
+clang_runtime() {
+  local major
+  major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -1)
+  echo "libclang-rt-${major}-dev"
+}
+
+# locales: the locale sources from which the tests make a comma-decimal one.
+base_packages=(cmake make g++ libgtest-dev locales nlohmann-json3-dev libcli11-dev)
 # The Python module and its tests, for Debian's /usr/bin/python3.
 python_packages=(python3-dev pybind11-dev python3-pybind11 python3-pytest)
 
@@ -54,14 +63,12 @@ case "${1:-}" in
     need "${base_packages[@]}" "${python_packages[@]}"
     configure build -DQJT_BUILD_TESTS=ON -DQJT_BUILD_EXAMPLES=ON
     cmake --build build -j "$JOBS"
-    comma_locale
     ctest --test-dir build --output-on-failure -j "$JOBS"
     ;;
   asan)
     need "${base_packages[@]}" "${python_packages[@]}"
     configure build-asan -DQJT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQJT_BUILD_TESTS=ON -DQJT_BUILD_EXAMPLES=ON
     cmake --build build-asan -j "$JOBS"
-    comma_locale
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$JOBS"
     ;;
@@ -74,7 +81,8 @@ case "${1:-}" in
     tools/check_install.sh
     ;;
   fuzz)
-    need cmake make clang libclang-rt-14-dev
+    need cmake make clang
+    need "$(clang_runtime)"
     fuzz/run.sh "${2:-60}"
     ;;
   bench)

@@ -9,8 +9,12 @@ SECONDS_TO_RUN=${1:-60}
 BUILD=${QJT_FUZZ_BUILD_DIR:-build-fuzz}
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQJT_BUILD_FUZZ=ON -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=OFF -DQJT_WERROR=ON >/dev/null
+if ! log=$(cmake -S . -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQJT_BUILD_FUZZ=ON -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=OFF -DQJT_WERROR=ON 2>&1); then
+  printf '%s\n' "$log" >&2
+  echo "fuzz/run.sh: configuring $BUILD failed" >&2
+  exit 1
+fi
 cmake --build "$BUILD" -j "$JOBS" --target qjt_fuzz_decode
 
 # New inputs go to a scratch directory; the committed seeds stay as they are.
