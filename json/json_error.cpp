@@ -62,3 +62,12 @@ std::string ParseErrorText(const char* what, std::size_t byte) {
 }
 
 }  // namespace qjt::json
+
+namespace qjt::json {
+
+std::string DocumentParseErrorText(const char* what) {
+  const char* at = std::strstr(what, " at line ");
+  return at != nullptr ? std::string(at + 4) : std::string(what);
+}
+
+}  // namespace qjt::json

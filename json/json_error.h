@@ -34,6 +34,8 @@ double Number(const nlohmann::json& value, const std::string& where);
 // nlohmann's parse error "what" at byte "byte" of the text, reworded as
 // "column N: ..." without the library's prefix.
 std::string ParseErrorText(const char* what, std::size_t byte);
+// The same for a whole document: "line L, column C: ...".
+std::string DocumentParseErrorText(const char* what);
 
 }  // namespace qjt::json
 

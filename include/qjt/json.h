@@ -1,6 +1,6 @@
 // The JSON component (library qjt::json, pkg-config qjt-json): change streams
 // as JSON Lines, one call per line, read into any QJT_OutputInterface and
-// written from any decoder; scramble tables from JSON. The formats are
+// written from any decoder; dictionaries and scramble tables from JSON. The formats are
 // described in docs/formats.md. Readers and writers own their buffers only:
 // the std::istream or std::ostream they use is the caller's and must outlive
 // them. Memory stays bounded by the longest line. One thread at a time per
@@ -13,7 +13,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "qjt/dictionary_builder.h"
 #include "qjt/interfaces.h"
 #include "qjt/scramble.h"
 
@@ -128,6 +130,15 @@ class QJT_JSON_EXPORT QJT_JsonStreamWriter : public QJT_InputInterface {
   struct State;
   std::unique_ptr<State> state;
 };
+
+// Loads a dictionary from "json", the QJT_DTD layout with domains by
+// position (docs/formats.md), through QJT_DictionaryBuilder. Returns true with
+// "*out" set, or false with "*out" unchanged. "problems" (may be null)
+// receives one line per problem, naming its place in the document: a syntax
+// error's line and column, or a value's path (`field "domains[0].objects[2]":
+// ...`); problems that drop no value are listed as warnings, also on success.
+QJT_JSON_EXPORT bool QJT_JsonLoadDictionary(std::string_view json, QJT_Dictionary* out,
+                                            std::vector<std::string>* problems);
 
 // Reads a scramble table from "json": an array of 256 integers 0..65535.
 // Returns true and fills "table", or false with "error" naming the place.

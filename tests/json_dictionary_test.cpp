@@ -1,0 +1,104 @@
+// Dictionaries from JSON: the same listing as the raw structures they spell,
+// and every problem named by its place in the document.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qjt/decoder.h"
+#include "qjt/json.h"
+
+namespace {
+
+std::string Listing(const QJT_DTD& dtd, const char* name) {
+  const std::string path = testing::TempDir() + "json_dictionary_test_" + name;
+  cQJT_BufferDecoder(0, dtd).DumpDTD(path.c_str());
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The raw form of kJson below.
+const std::int32_t kLineAttributes[] = {1000, 1001};
+const QJT_DTDRelation kLineRelations[] = {{1, 1001}, {2, 1000}};
+const QJT_DTDObject kCoreObjects[] = {{"Line", kLineAttributes, 2, kLineRelations, 2},
+                                      {"Arc", nullptr, 0, nullptr, 0}};
+const QJT_DTDAttribute kCoreAttributes[] = {{"width", "long"}, {"colour", "CoE_Colour"}};
+const char* const kColours[] = {"red", "green"};
+const QJT_DTDEnumerator kCoreEnumerators[] = {{"CoE_Colour", kColours, 2, 0}};
+const QJT_DTDDomain kDomains[] = {
+    {"", "", 0, nullptr, 0, nullptr, 0, nullptr, 0},
+    {"Co", "core", 1000, kCoreObjects, 2, kCoreAttributes, 2, kCoreEnumerators, 1},
+};
+
+constexpr const char* kJson = R"({"domains":[
+  {"name":"","prefix":""},
+  {"name":"core","prefix":"Co","base":1000,
+   "objects":[{"name":"Line","attributes":["width",1001],
+               "relations":[{"number":1,"target":"Arc"},{"number":2,"target":1000}]},
+              {"name":"Arc"}],
+   "attributes":[{"name":"width","type":"long"},{"name":"colour","type":"CoE_Colour"}],
+   "enumerators":[{"name":"CoE_Colour","values":["red","green"],"kind":0}]}]})";
+
+TEST(JsonDictionary, ListsAsTheRawStructuresItSpells) {
+  QJT_Dictionary dictionary;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(QJT_JsonLoadDictionary(kJson, &dictionary, &problems));
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_EQ(Listing(dictionary.GetDTD(), "json"), Listing(QJT_DTD{kDomains, 2}, "raw"));
+}
+
+TEST(JsonDictionary, EveryProblemNamesItsPlace) {
+  struct Row {
+    const char* json;
+    bool loads;
+    const char* problems;
+  };
+  const Row rows[] = {
+      {"{\"domains\":[\n  {\"name\":\"a\",}]}", false,
+       "line 2, column 15: syntax error while parsing object key - unexpected '}'; expected string literal"},
+      {"[]", false, "field \"document\": expected an object"},
+      {"{}", false, "field \"domains\": expected the list of domains"},
+      {"{\"domains\":[{\"name\":\"a\",\"objetcs\":[]}]}", false,
+       "field \"domains[0]\": unknown field \"objetcs\""},
+      {"{\"domains\":[{\"name\":\"a\"},{\"name\":\"b\",\"base\":2000}]}", false,
+       "field \"domains[1].base\": 2000 is not the domain's index times 1000 (1000); leave it out"},
+      {"{\"domains\":[{\"name\":\"a\",\"prefix\":\"A\",\"attributes\":[{\"name\":\"w\",\"type\":\"point\"}]}]"
+       "}",
+       false, nullptr},
+      {"{\"domains\":[{\"name\":\"a\",\"prefix\":\"A\",\"objects\":[{\"name\":\"L\",\"attributes\":[\"x\"]}]}"
+       "]}",
+       false, nullptr},
+      {"{\"domains\":[{\"name\":\"a\",\"prefix\":\"A\",\"objects\":[{\"name\":\"L\",\"attributes\":[1.5]}]}]"
+       "}",
+       false,
+       "field \"domains[0].objects[0].attributes[0]\": 1.5 is outside long's range -2147483648..2147483647 "
+       "or is "
+       "not an integer"},
+      {"{\"domains\":[{\"name\":\"a\",\"prefix\":\"A\",\"attributes\":[{\"name\":\"w\",\"type\":\"long\"},"
+       "{\"name\":\"w\",\"type\":\"long\"}]}]}",
+       true, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.json);
+    QJT_Dictionary dictionary;
+    std::vector<std::string> problems;
+    EXPECT_EQ(QJT_JsonLoadDictionary(row.json, &dictionary, &problems), row.loads);
+    ASSERT_FALSE(problems.empty());
+    if (row.problems != nullptr) {
+      EXPECT_EQ(problems.size(), 1u);
+      EXPECT_EQ(problems.front(), row.problems);
+    } else {
+      // The builder's own wording, behind the place of the entry.
+      for (const std::string& p : problems) {
+        EXPECT_EQ(p.rfind("field \"domains[0].", 0), 0u) << p;
+        EXPECT_EQ(p.find("warning: ") != std::string::npos, row.loads) << p;
+      }
+    }
+  }
+}
+
+}  // namespace
