@@ -10,6 +10,7 @@
 #include "qjt/encoder.h"
 #include "qjt/export.h"
 #include "qjt/filter.h"
+#include "qjt/filter_builder.h"
 #include "qjt/geometry.h"
 #include "qjt/interface_list.h"
 #include "qjt/interfaces.h"
