@@ -12,6 +12,7 @@
 #include "qjt/filter.h"
 #include "qjt/filter_builder.h"
 #include "qjt/geometry.h"
+#include "qjt/input_base.h"
 #include "qjt/interface_list.h"
 #include "qjt/interfaces.h"
 #include "qjt/scramble.h"
