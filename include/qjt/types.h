@@ -16,7 +16,7 @@ class QJT_EXPORT QJT_UID {
   short type;
 
   QJT_UID() : id(0), type(0) {}
-  QJT_UID(short type, std::uint64_t id) : id(id), type(type) {}
+  QJT_UID(short objectType, std::uint64_t objectId) : id(objectId), type(objectType) {}
   QJT_UID(const QJT_UID&) = default;
   QJT_UID& operator=(const QJT_UID&) = default;
   ~QJT_UID() = default;
@@ -34,7 +34,7 @@ class QJT_EXPORT QJT_Point {
   std::int32_t y;
 
   QJT_Point() : x(0), y(0) {}
-  QJT_Point(std::int32_t x, std::int32_t y) : x(x), y(y) {}
+  QJT_Point(std::int32_t px, std::int32_t py) : x(px), y(py) {}
   QJT_Point(const QJT_Point&) = default;
   QJT_Point& operator=(const QJT_Point&) = default;
   ~QJT_Point() = default;
@@ -57,7 +57,7 @@ class QJT_EXPORT QJT_Measure {
   std::int32_t value;
 
   QJT_Measure() : value(0) {}
-  QJT_Measure(const std::int32_t& value) : value(value) {}  // NOLINT: implicit by design
+  QJT_Measure(const std::int32_t& length) : value(length) {}  // NOLINT: implicit by design
 
   bool operator==(const QJT_Measure& o) const { return value == o.value; }
   bool operator!=(const QJT_Measure& o) const { return value != o.value; }
@@ -73,7 +73,7 @@ class QJT_EXPORT QJT_DMeasure {
   double value;
 
   QJT_DMeasure() : value(0.0) {}
-  QJT_DMeasure(const double& value) : value(value) {}  // NOLINT: implicit by design
+  QJT_DMeasure(const double& length) : value(length) {}  // NOLINT: implicit by design
 
   bool operator==(const QJT_DMeasure& o) const { return value == o.value; }
   bool operator!=(const QJT_DMeasure& o) const { return !(value == o.value); }
@@ -89,7 +89,8 @@ class QJT_EXPORT QJT_Angle {
   std::int32_t value;
 
   QJT_Angle() : value(0) {}
-  QJT_Angle(const std::int32_t& value) : value(value) {}  // NOLINT: implicit by design
+  QJT_Angle(const std::int32_t& tenThousandthsOfDegree)
+      : value(tenThousandthsOfDegree) {}  // NOLINT: implicit by design
 
   bool operator==(const QJT_Angle& o) const { return value == o.value; }
   bool operator!=(const QJT_Angle& o) const { return value != o.value; }
