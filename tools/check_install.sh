@@ -2,26 +2,50 @@
 # Installs qjt into a scratch prefix, then checks what a user of the installed
 # package sees: find_package(qjt) with qjt::qjt and qjt::json, pkg-config for
 # both, the exported symbols of the shared libraries (exported classes only,
-# no internals), and the Python module in the prefix's package folder.
+# no internals), and the Python module in the prefix's package folder. The
+# outside projects set no language level and find libqjt.so.1 at run time
+# through their run path alone; every installed header compiles on its own,
+# through -I, without a warning under -Wall -Wextra -Wpedantic -Wshadow.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake -S . -B "$work/build" -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=OFF -DQJT_WERROR=ON \
-  -DCMAKE_INSTALL_PREFIX="$work/prefix" >/dev/null
-cmake --build "$work/build" -j "$(nproc)" >/dev/null
-cmake --install "$work/build" >/dev/null
+# Runs a step quietly; when it fails, shows what it printed.
+quiet() {
+  local log
+  if ! log=$("$@" 2>&1); then
+    printf '%s\n' "$log" >&2
+    echo "install check: failed: $*" >&2
+    exit 1
+  fi
+}
 
-cmake -S tests/install_consumer -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
-cmake --build "$work/consumer" >/dev/null
-LD_LIBRARY_PATH="$work/prefix/lib" "$work/consumer/consumer"
+quiet cmake -S . -B "$work/build" -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=OFF -DQJT_WERROR=ON \
+  -DCMAKE_INSTALL_PREFIX="$work/prefix"
+quiet cmake --build "$work/build" -j "$(nproc)"
+quiet cmake --install "$work/build"
+
+quiet cmake -S tests/install_consumer -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/prefix"
+quiet cmake --build "$work/consumer"
+"$work/consumer/consumer"
 [ -x "$work/consumer/json_consumer" ] || { echo "the package has no qjt::json"; exit 1; }
-LD_LIBRARY_PATH="$work/prefix/lib" "$work/consumer/json_consumer"
+"$work/consumer/json_consumer"
 
 libdir=$(find "$work/prefix" -name 'libqjt.so' -printf '%h\n' | head -1)
-PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs qjt >/dev/null
-PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs qjt-json >/dev/null
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+pkg-config --cflags --libs qjt-json >/dev/null
+# The pkg-config route as the README gives it, with the warnings an outside
+# project may hold itself to.
+strict=(-Wall -Wextra -Wpedantic -Wshadow -Werror)
+read -r -a qjt_flags <<<"$(pkg-config --cflags --libs qjt)"
+quiet c++ "${strict[@]}" tests/install_consumer/consumer.cpp "${qjt_flags[@]}" \
+  -Wl,-rpath,"$(pkg-config --variable=libdir qjt)" -o "$work/pkg_consumer"
+"$work/pkg_consumer"
+for header in "$work/prefix/include/qjt/"*.h; do
+  printf '#include <qjt/%s>\n' "$(basename "$header")" >"$work/header.cpp"
+  quiet c++ "${strict[@]}" -fsyntax-only -I"$work/prefix/include" "$work/header.cpp"
+done
 
 lib=$(readlink -f "$libdir/libqjt.so")
 readelf -d "$lib" | grep -q 'SONAME.*libqjt\.so\.1' || { echo "libqjt.so has no versioned SONAME"; exit 1; }
