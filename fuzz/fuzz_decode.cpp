@@ -1,18 +1,35 @@
-// libFuzzer target for the reading side. Each input is decoded twice: as a
-// scrambled message through cQJT_BufferDecoder::Decode, and as a plain text
-// straight through the parser. The receiver checks what every caller of the
-// decoder relies on: calls only inside an open transaction, groups closed
-// innermost first, texts and geometries readable during their call.
+// libFuzzer target for the reading side. Each input is decoded three times:
+// as a scrambled message through cQJT_BufferDecoder::Decode; as a plain text
+// straight through the parser; and scrambled, then decoded within small
+// limits, through a QJT_InputInterfaceList that feeds a QJT_Filter (over
+// allowed and dropped types and attributes) and a QJT_InputDump tracing to a
+// file in memory. Every receiver checks what every caller of the decoder
+// relies on: calls only inside an open transaction, groups closed innermost
+// first, every object it was told of closed again (behind the filter: one
+// header per object end, exactly), texts and geometries readable during
+// their call. The trace stays within a constant times the message.
+//
+// fuzz/replay_main.cpp runs the same entry over files, without libFuzzer.
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "codec/parser.h"
+#include "codec/scramble.h"
 #include "dictionary/kind_table.h"
+#include "qjt/debug.h"
 #include "qjt/decoder.h"
+#include "qjt/dictionary.h"
+#include "qjt/filter.h"
 #include "qjt/geometry.h"
+#include "qjt/interface_list.h"
 
 namespace {
 
@@ -29,20 +46,74 @@ const QJT_DTDAttribute kAttributes[] = {
 const char* const kColours[] = {"red", "green"};
 const QJT_DTDEnumerator kEnumerators[] = {{"FzE_Colour", kColours, 2, 0}};
 constexpr std::int32_t kAttributeCount = sizeof kAttributes / sizeof kAttributes[0];
+
+// Six object types in each domain (0..5, 1000..1005), each carrying every
+// attribute of both domains: positions 0..19 are 0..19, 20..39 are 1000..1019.
+struct ObjectList {
+  ObjectList() {
+    for (std::int32_t k = 0; k < kAttributeCount; ++k) {
+      numbers[k] = k;
+      numbers[kAttributeCount + k] = 1000 + k;
+    }
+  }
+  std::int32_t numbers[2 * kAttributeCount];
+};
+const ObjectList kList;
+const QJT_DTDObject kObjects[] = {
+    {"o0", kList.numbers, 2 * kAttributeCount, nullptr, 0},
+    {"o1", kList.numbers, 2 * kAttributeCount, nullptr, 0},
+    {"o2", kList.numbers, 2 * kAttributeCount, nullptr, 0},
+    {"o3", kList.numbers, 2 * kAttributeCount, nullptr, 0},
+    {"o4", kList.numbers, 2 * kAttributeCount, nullptr, 0},
+    {"o5", kList.numbers, 2 * kAttributeCount, nullptr, 0},
+};
+constexpr std::int32_t kObjectCount = sizeof kObjects / sizeof kObjects[0];
 const QJT_DTDDomain kDomains[] = {
-    {"Fz", "zero", 0, nullptr, 0, kAttributes, kAttributeCount, kEnumerators, 1},
-    {"Fz", "one", 1000, nullptr, 0, kAttributes, kAttributeCount, kEnumerators, 1},
+    {"Fz", "zero", 0, kObjects, kObjectCount, kAttributes, kAttributeCount, kEnumerators, 1},
+    {"Fz", "one", 1000, kObjects, kObjectCount, kAttributes, kAttributeCount, kEnumerators, 1},
 };
 const QJT_DTD kDictionary = {kDomains, 2};
+
+// Types with local index 0, 1, 3 and 5 pass (so 1, 5 and 1003 of the seeds
+// do), 2 and 4 are dropped. Objects 0 and 1000 keep every attribute their
+// domains' global sets allow, the others alternate positions, 4 and 1004
+// have none. Domain 0's global set allows half its attributes; domain 1 has
+// none, so there the per-object sets decide alone.
+const unsigned char kTypes[] = {0x2B};
+const unsigned char kEvery[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+const unsigned char kAlternate[] = {0x55, 0x55, 0x55, 0x55, 0x55};
+const unsigned char kOthers[] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+const unsigned char* const kPerObject[] = {kEvery, kAlternate, kOthers, kAlternate, nullptr, kOthers};
+const unsigned char kGlobal0[] = {0x0F, 0xF0, 0x0C};
+const QJT_FilterData kFilterData[] = {{kTypes, kPerObject, kGlobal0}, {kTypes, kPerObject, nullptr}};
+
+// Limits for the third decoding, low enough that fuzzing meets them.
+QJT_DecodeLimits SmallLimits() {
+  QJT_DecodeLimits limits;
+  limits.textBytes = 40;
+  limits.geometryVertices = 40;
+  limits.geometryPolylines = 6;
+  return limits;
+}
+
+// A trace line is indented by at most 48 spaces and holds at most about 80
+// more bytes, or a text value with a few. The most trace per message byte
+// comes from one-vertex polylines: "!," (2 bytes) makes four lines of some
+// 300 bytes at full indentation. The fixed part covers the frame of a
+// message that delivers little else.
+constexpr std::size_t kTraceBytesPerMessageByte = 200;
+constexpr std::size_t kTraceFixedBytes = 4096;
 
 [[noreturn]] void Broken() { std::abort(); }
 
 class CheckingReceiver : public QJT_InputInterface {
  public:
-  explicit CheckingReceiver(bool refuse) : refuse_(refuse) {}
+  // "oneHeader": the stream comes through a filter, which passes at most one
+  // header per object and its end only after one.
+  CheckingReceiver(bool refuse, bool oneHeader) : refuse_(refuse), oneHeader_(oneHeader) {}
 
   void CheckClosed() const {
-    if (transaction_ || command_) Broken();
+    if (transaction_ || command_ || object_) Broken();
   }
 
   int OnStartTransaction(unsigned short) override {
@@ -51,25 +122,29 @@ class CheckingReceiver : public QJT_InputInterface {
     return refuse_ ? 1 : 0;
   }
   int OnEndTransaction(unsigned short) override {
-    if (!transaction_ || command_) Broken();
+    if (!transaction_ || command_ || object_) Broken();
     transaction_ = false;
     return 0;
   }
   int OnStartCommand(short, unsigned short) override {
-    Inside();
+    Outside();
     if (command_) Broken();
     command_ = true;
     return 0;
   }
   int OnEndCommand() override {
-    if (!command_) Broken();
+    if (!command_ || object_) Broken();
     command_ = false;
     return 0;
   }
-  int OnAddObject(QJT_UID) override { return Inside(); }
-  int OnDeleteObject(QJT_UID) override { return Inside(); }
-  int OnModifyObject(QJT_UID) override { return Inside(); }
-  int OnEndObjectUpdate() override { return Inside(); }
+  int OnAddObject(QJT_UID) override { return Header(); }
+  int OnDeleteObject(QJT_UID) override { return Outside(); }
+  int OnModifyObject(QJT_UID) override { return Header(); }
+  int OnEndObjectUpdate() override {
+    if (oneHeader_ && !object_) Broken();
+    object_ = false;
+    return Inside();
+  }
   int OnSetAttributeChar(short, char) override { return Inside(); }
   int OnSetAttributeShort(short, short) override { return Inside(); }
   int OnSetAttributeLong(short, std::int32_t) override { return Inside(); }
@@ -112,11 +187,42 @@ class CheckingReceiver : public QJT_InputInterface {
     if (!transaction_) Broken();
     return 0;
   }
+  // Between objects: the parser delivers commands and deletions only there.
+  int Outside() const {
+    if (object_) Broken();
+    return Inside();
+  }
+  int Header() {
+    if (oneHeader_ && object_) Broken();
+    object_ = true;
+    return Inside();
+  }
 
   const bool refuse_;
+  const bool oneHeader_;
   bool transaction_ = false;
   bool command_ = false;
+  bool object_ = false;
   std::size_t sink_ = 0;
+};
+
+// A file in memory for the dump's trace, reopened (emptied) by each dump.
+class TraceFile {
+ public:
+  TraceFile() : fd_(memfd_create("qjt-fuzz-trace", 0)) {
+    if (fd_ < 0) Broken();
+    path_ = "/proc/self/fd/" + std::to_string(fd_);
+  }
+  const char* Path() const { return path_.c_str(); }
+  std::size_t Size() const {
+    struct stat s;
+    if (fstat(fd_, &s) != 0) Broken();
+    return static_cast<std::size_t>(s.st_size);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
 };
 
 }  // namespace
@@ -124,6 +230,7 @@ class CheckingReceiver : public QJT_InputInterface {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static cQJT_BufferDecoder decoder(0, kDictionary);
   static qjt::KindTable kinds(kDictionary);
+  static const TraceFile trace;
 
   // The text as a receiving application sees it: up to the first NUL, in a
   // buffer of exactly that length so that a read past it is caught.
@@ -134,17 +241,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   {
     std::vector<char> copy = text;
-    CheckingReceiver receiver(refuse);
+    CheckingReceiver receiver(refuse, false);
     const int result = decoder.Decode(copy.data(), &receiver);
     if (result != 0 && result != 1) Broken();
     if (!refuse) receiver.CheckClosed();
     if (copy.back() != '\0' || std::strlen(copy.data()) != length) Broken();  // same length, no NUL made
   }
   {
-    CheckingReceiver receiver(refuse);
+    CheckingReceiver receiver(refuse, false);
     const int error = qjt::ParseMessage(text.data(), &receiver, 0, kinds.Get());
     if (error < qjt::kParseOk || error > qjt::kErrLimit) Broken();
     if (!refuse) receiver.CheckClosed();
+  }
+  {
+    // The plain text as its sender would scramble it (a text that does not
+    // begin "C{" and end "}" comes out of Decode changed there).
+    std::vector<char> copy = text;
+    if (length >= 3) qjt::ScrambleMessage(copy.data(), length, 1, QJT_DefaultScrambleTable());
+    CheckingReceiver filtered(refuse, true);
+    CheckingReceiver traced(refuse, false);
+    QJT_Filter filter(&filtered, kFilterData, &kDictionary);
+    QJT_InputInterface* dump = QJT_Debug::AddDump(&traced, trace.Path());
+    QJT_InputInterfaceList list;
+    list.AddInputInterface(&filter);
+    list.AddInputInterface(dump);
+    const int result = decoder.Decode(copy.data(), &list, SmallLimits());
+    if (result != 0 && result != 1) Broken();
+    if (QJT_Debug::RemoveDump(dump) != &traced) Broken();  // closes the trace
+    if (!refuse) {
+      filtered.CheckClosed();
+      traced.CheckClosed();
+    }
+    if (trace.Size() > kTraceBytesPerMessageByte * length + kTraceFixedBytes) Broken();
   }
   return 0;
 }
