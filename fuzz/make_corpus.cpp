@@ -1,5 +1,6 @@
-// Writes the fuzz target's seed corpus: writer messages, each as its plain
-// text and scrambled with a fixed seed (so that the files are reproducible).
+// Writes the fuzz target's seed corpus: writer messages and texts from the
+// tests, each as its plain text and scrambled with a fixed seed (so that the
+// files are reproducible).
 // Usage: qjt_fuzz_corpus DIRECTORY
 #include <cstdio>
 #include <string>
@@ -105,10 +106,60 @@ void Geometries(QJT_OutputInterface& out) {
   out.EndTransaction();
 }
 
+// Objects of types the fuzz target's filter passes (1, 1003) and drops (2,
+// 1004), with attributes of both domains, relations to both kinds of type,
+// and a geometry.
+void Filtered(QJT_OutputInterface& out) {
+  out.StartTransaction();
+  out.StartCommand(1, 1);
+  const QJT_UID objects[] = {QJT_UID(1, 1), QJT_UID(2, 2), QJT_UID(1003, 3), QJT_UID(1004, 4)};
+  for (const QJT_UID& object : objects) {
+    out.ModifyObject(object);
+    for (short a : {1, 4, 7, 1004, 1007, 1013}) out.SetAttributeLong(a, a);
+    out.AddChildRelation(QJT_UID(2, 9));
+    out.AddParentRelation(QJT_UID(1003, 9));
+    out.DeleteAttribute(1007);
+    QJT_Geometry g(QJT_Geometry::geom_filled);
+    g.CreateOutline()->AddBox(QJT_Box{QJT_Point(0, 0), QJT_Point(2, 2)});
+    out.AddGeometry(&g);
+    out.EndObjectUpdate();
+  }
+  out.DeleteObject(QJT_UID(2, 2));
+  out.DeleteObject(QJT_UID(1003, 3));
+  out.EndCommand();
+  out.EndTransaction();
+}
+
 void Smallest(QJT_OutputInterface& out) {
   out.StartTransaction();
   out.EndTransaction();
 }
+
+// Plain texts from the tests, for the records and faults that no writer
+// message holds: several transactions, nested and headerless commands,
+// objects without and with two headers (of a passed and a dropped type, as
+// one flipped bit makes them), stray keys, skips, cut-off texts.
+struct Text {
+  const char* name;
+  const char* text;
+};
+const Text kTexts[] = {
+    {"example", "C{e+{H}I{fA{E,Es}C{fO{fW,ABOI}fS{L}fU{a\\}b}fY{DI,GR}fa{1}fK{fW,AR}}}G{fW,AE}}"},
+    {"two-transactions", "C{e+{C}}C{e+{E}}"},
+    {"nested-command", "C{e+{}I{fA{,}I{fA{,}}G{fW,AC}}}"},
+    {"command-without-header", "C{e+{}I{G{fW,AC}}}"},
+    {"object-without-header", "C{e+{}C{fS{C}}}"},
+    {"two-headers", "C{e+{}E{fO{fW,AB}fO{fW,AC}}}"},
+    {"flipped-relation", "C{e+{H}C{fO{fQ,AB}fQ{n}fO{fU,AJ}fQ{m}}}"},
+    {"dropped-then-passed", "C{e+{H}C{fO{fU,AJ}fO{fQ,AB}fQ{n}}}"},
+    {"stray-keys", "C{e+{}C}C{e+{}},"},
+    {"skipped-records", "C{e+{}K{a\\}b}C{fW{K}{K}fX{abc}fP{}B{}fS{C}}}"},
+    {"values", "C{e+{}C{fO{fW,AB}fc{D+}fe{B}fg{1e+20}fi{fW,P//////////}fm{D}fo{0.25}fq{r8g}fa{0}}}"},
+    {"geometry-forms",
+     "C{e+{}C{fM{C,G,U!,~DI,,Bk,,Bk}fM{E,,!,`C,!E,@G,,,,!I,}fM{E,,`C,E~G,I,,,C}fM{E,,!,#}}}"},
+    {"cut-text", "C{e+{}C{fU{ab\\"},
+    {"cut-vertex", "C{e+{}C{fM{,,@"},
+};
 
 }  // namespace
 
@@ -126,7 +177,8 @@ int main(int argc, char** argv) {
   const Stream streams[] = {{"smallest", Smallest, 0},
                             {"kinds", Kinds, 7},
                             {"structure", Structure, 65535},
-                            {"geometries", Geometries, 1}};
+                            {"geometries", Geometries, 1},
+                            {"filtered", Filtered, 3}};
   cQJT_BufferEncoder encoder;
   for (const Stream& s : streams) {
     QJT_OutputInterface* out = nullptr;
@@ -139,6 +191,12 @@ int main(int argc, char** argv) {
     Write(dir + "/plain-" + s.name, text);
     qjt::ScrambleMessage(text.data(), text.size(), 1, QJT_DefaultScrambleTable());
     Write(dir + "/scrambled-" + s.name, text);
+  }
+  for (const Text& t : kTexts) {
+    std::string text = t.text;
+    Write(dir + "/plain-" + t.name, text);
+    qjt::ScrambleMessage(text.data(), text.size(), 1, QJT_DefaultScrambleTable());
+    Write(dir + "/scrambled-" + t.name, text);
   }
   return 0;
 }

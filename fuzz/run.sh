@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the decoder's fuzz target with clang++ and runs it for a bounded
-# time (first argument, in seconds; default 60) on the committed seed corpus.
-# Exits non-zero on any crash, leak, sanitizer report or timeout.
+# time (first argument, in seconds; default 60) on the committed seed corpus
+# and the kept findings (fuzz/findings: inputs that once broke a check, kept
+# so that the test suite replays them). Exits non-zero on any crash, leak,
+# sanitizer report or timeout.
 # Usage: fuzz/run.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +25,7 @@ trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/corpus" "$WORK/artifacts"
 set +e
 # The fuzzer's progress lines go to a log; its summary (or its report) is shown.
-"$BUILD/fuzz/qjt_fuzz_decode" "$WORK/corpus" fuzz/corpus \
+"$BUILD/fuzz/qjt_fuzz_decode" "$WORK/corpus" fuzz/corpus fuzz/findings \
   -dict=fuzz/decode.dict -max_total_time="$SECONDS_TO_RUN" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$WORK/artifacts/" >"$WORK/fuzz.log" 2>&1
 status=$?
@@ -31,7 +33,7 @@ if [ $status -eq 0 ]; then tail -n 12 "$WORK/fuzz.log"; else tail -n 80 "$WORK/f
 set -e
 if [ -n "$(ls -A "$WORK/artifacts")" ]; then
   mkdir -p "$BUILD/findings" && cp "$WORK/artifacts"/* "$BUILD/findings/"
-  echo "fuzz: findings kept in $BUILD/findings/" >&2
+  echo "fuzz: findings kept in $BUILD/findings/; once mended, add them to fuzz/findings/" >&2
   exit 1
 fi
 exit $status
