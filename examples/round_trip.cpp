@@ -1,17 +1,16 @@
 // The whole road of a change stream: a producer encodes a transaction through
-// a trace dump, a consumer decodes the scrambled message through an input
-// dump and prints what it receives; then the same message is decoded again
-// through a filter that lets only part of the stream pass.
+// a trace dump; a consumer builds and checks its dictionary, decodes the
+// scrambled message through an input dump and prints what it receives; then
+// the same message is decoded again through a filter, built over the same
+// dictionary, that lets only part of the stream pass.
 #include <qjt/qjt.h>
 
-#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,56 +19,56 @@ namespace {
 
 // ---- The consumer's data dictionary -------------------------------------
 // Domain 0 is the system domain (its numbers 991..999 are message keys).
-// Domain 1 describes a cable network, domain 2 survey markers.
+// Domain 1 describes a cable network, domain 2 survey markers. The builder
+// numbers entries in the order declared and owns what it builds; the
+// QJT_DTD it hands out is the raw structure of qjt/dictionary.h that the
+// decoder and the filter read.
 
-const QJT_DTDAttribute kNetworkAttributes[] = {
-    {"Label", "string"},        // 1000
-    {"Code", "char"},           // 1001
-    {"Level", "short"},         // 1002
-    {"Length", "long"},         // 1003
-    {"Weight", "double"},       // 1004
-    {"Position", "QJT_Point"},  // 1005
-    {"Owner", "QJT_UID"},       // 1006
-    {"Installed", "dateTime"},  // 1007
-    {"Active", "bool"},         // 1008
-    {"Span", "QJT_Measure"},    // 1009
-    {"Sag", "QJT_DMeasure"},    // 1010
-    {"Bearing", "QJT_Angle"},   // 1011
-    {"Status", "NetE_Status"},  // 1012: an enumerated type
-    {"Notes", "multi string"},  // 1013
-};
-const QJT_DTDAttribute kSurveyAttributes[] = {
-    {"Height", "long"},       // 2000
-    {"Flags", "SrvE_Flags"},  // 2001: a bit set
-};
+// Declares the dictionary; "misspelt" writes "point" for the position's
+// type, a name the decoder does not know, to show the builder refusing it.
+QJT_DictionaryBuilder DeclareDictionary(bool misspelt = false) {
+  using Kind = QJT_AttributeKind;
+  QJT_DictionaryBuilder b;
+  b.AddDomain(0, "Sys", "System");
+  b.AddDomain(1, "Net", "Network");
+  b.AddDomain(2, "Srv", "Survey");
 
-const std::int32_t kCableAttributes[] = {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007,
-                                         1008, 1009, 1010, 1011, 1012, 1013, 2000};
-const std::int32_t kPoleAttributes[] = {1000, 1005, 1008, 2001};
-const std::int32_t kMarkerAttributes[] = {2000, 2001};
-const QJT_DTDRelation kCableRelations[] = {{1, 1001}};
-const QJT_DTDRelation kPoleRelations[] = {{2, 1000}};
+  b.AddAttribute(1, "Label", Kind::kString);   // 1000
+  b.AddAttribute(1, "Code", Kind::kChar);      // 1001
+  b.AddAttribute(1, "Level", Kind::kShort);    // 1002
+  b.AddAttribute(1, "Length", Kind::kLong);    // 1003
+  b.AddAttribute(1, "Weight", Kind::kDouble);  // 1004
+  if (misspelt) {
+    b.AddAttribute(1, "Position", "point");  // 1005
+  } else {
+    b.AddAttribute(1, "Position", Kind::kPoint);  // 1005
+  }
+  b.AddAttribute(1, "Owner", Kind::kUID);           // 1006
+  b.AddAttribute(1, "Installed", Kind::kDateTime);  // 1007: arrives as text
+  b.AddAttribute(1, "Active", Kind::kBool);         // 1008
+  b.AddAttribute(1, "Span", Kind::kMeasure);        // 1009
+  b.AddAttribute(1, "Sag", Kind::kDMeasure);        // 1010
+  b.AddAttribute(1, "Bearing", Kind::kAngle);       // 1011
+  b.AddAttribute(1, "Status", "NetE_Status");       // 1012: an enumerated type
+  b.AddAttribute(1, "Notes", Kind::kMultiString);   // 1013
+  b.AddEnumerator(1, "NetE_Status", QJT_EnumeratorKind::kList, {"Planned", "Built", "Removed"});
+  b.AddAttribute(2, "Height", Kind::kLong);  // 2000
+  b.AddAttribute(2, "Flags", "SrvE_Flags");  // 2001: a bit set
+  b.AddEnumerator(2, "SrvE_Flags", QJT_EnumeratorKind::kBitSet, {"Visible", "Damaged", "Verified"});
 
-const QJT_DTDObject kNetworkObjects[] = {
-    {"Cable", kCableAttributes, 15, kCableRelations, 1},  // 1000
-    {"Pole", kPoleAttributes, 4, kPoleRelations, 1},      // 1001
-    {"Duct", nullptr, 0, nullptr, 0},                     // 1002
-};
-const QJT_DTDObject kSurveyObjects[] = {
-    {"Marker", kMarkerAttributes, 2, nullptr, 0},  // 2000
-};
-
-const char* const kStatusValues[] = {"Planned", "Built", "Removed"};
-const char* const kFlagValues[] = {"Visible", "Damaged", "Verified"};
-const QJT_DTDEnumerator kNetworkEnums[] = {{"NetE_Status", kStatusValues, 3, 0}};
-const QJT_DTDEnumerator kSurveyEnums[] = {{"SrvE_Flags", kFlagValues, 3, 1}};
-
-const QJT_DTDDomain kDomains[] = {
-    {"Sys", "System", 0, nullptr, 0, nullptr, 0, nullptr, 0},
-    {"Net", "Network", 1000, kNetworkObjects, 3, kNetworkAttributes, 14, kNetworkEnums, 1},
-    {"Srv", "Survey", 2000, kSurveyObjects, 1, kSurveyAttributes, 2, kSurveyEnums, 1},
-};
-const QJT_DTD kDictionary = {kDomains, 3};
+  // Attribute lists by name (looked for in the type's own domain first) or
+  // by number; their order is what the filter's per-type bits follow.
+  const std::int32_t cable =
+      b.AddObject(1, "Cable",  // 1000
+                  {"Label", "Code", "Level", "Length", "Weight", "Position", "Owner", "Installed", "Active",
+                   "Span", "Sag", "Bearing", "Status", "Notes", "Height"});
+  const std::int32_t pole = b.AddObject(1, "Pole", {1000, 1005, 1008, "Flags"});  // 1001
+  b.AddObject(1, "Duct");                                                         // 1002
+  b.AddObject(2, "Marker", {"Height", "Flags"});                                  // 2000
+  b.AddRelation(cable, 1, pole);
+  b.AddRelation(pole, 2, "Cable");
+  return b;
+}
 
 // ---- The producer ----------------------------------------------------------
 
@@ -150,7 +149,10 @@ PRINTF_LIKE(1, 2) int Line(const char* format, ...) {
   return 0;
 }
 
-class PrintingConsumer : public QJT_InputInterface {
+// It derives from QJT_InputBase, whose calls do nothing, and so leaves out
+// OnSetAttributeDateTime: the decoder delivers dates as texts, through
+// OnSetAttributeString.
+class PrintingConsumer : public QJT_InputBase {
  public:
   explicit PrintingConsumer(const cQJT_BufferDecoder& names) : names_(names) {}
 
@@ -180,7 +182,6 @@ class PrintingConsumer : public QJT_InputInterface {
   int OnSetAttributePoint(short a, QJT_Point v) override {
     return Attr(a, "(%" PRId32 ", %" PRId32 ")", v.x, v.y);
   }
-  int OnSetAttributeDateTime(short a, const char* v) override { return Attr(a, "date %s", v); }
   int OnSetAttributeBool(short a, bool v) override { return Attr(a, "%s", v ? "true" : "false"); }
   int OnSetAttributeMeasure(short a, QJT_Measure v) override { return Attr(a, "%" PRId32, v.value); }
   int OnSetAttributeDMeasure(short a, QJT_DMeasure v) override { return Attr(a, "%g", v.value); }
@@ -235,8 +236,7 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-void PrintDictionaryCheck(const char* title, const QJT_DTD& dtd) {
-  const std::vector<QJT_DictionaryProblem> problems = QJT_CheckDictionary(dtd);
+void PrintProblems(const char* title, const std::vector<QJT_DictionaryProblem>& problems) {
   std::printf("\n== %s: %s\n", title, problems.empty() ? "no problems" : "");
   for (const QJT_DictionaryProblem& problem : problems) {
     std::printf("  %s%s: %s\n", QJT_DictionaryProblemKindName(problem.kind),
@@ -262,18 +262,22 @@ int main() {
   const std::string sent(message);  // Decode works in place; keep the text for the second pass
   std::printf("== message: %d bytes, scrambled\n", static_cast<int>(message.GetLength()));
 
-  // Consumer: check the dictionary first; a problem it lists would drop or
-  // misname values on every message.
-  PrintDictionaryCheck("the dictionary check", kDictionary);
-  QJT_DTDAttribute misspelt[14];
-  std::copy(std::begin(kNetworkAttributes), std::end(kNetworkAttributes), misspelt);
-  misspelt[5].type = "point";  // not a type name the decoder knows
-  QJT_DTDDomain domains[3] = {kDomains[0], kDomains[1], kDomains[2]};
-  domains[1].attributes = misspelt;
-  PrintDictionaryCheck("the same check with \"point\" for \"QJT_Point\"", QJT_DTD{domains, 3});
+  // Consumer: build the dictionary. Build runs the dictionary check and
+  // refuses a dictionary whose values would be dropped; see it refuse a
+  // misspelt type name, then check the real one.
+  QJT_Dictionary dictionary;
+  std::vector<QJT_DictionaryProblem> problems;
+  if (DeclareDictionary(/*misspelt=*/true).Build(&dictionary, &problems)) return 1;
+  PrintProblems("the builder refuses \"point\" for the position's type", problems);
+  if (!DeclareDictionary().Build(&dictionary, &problems)) {
+    PrintProblems("the dictionary does not build", problems);
+    return 1;
+  }
+  const QJT_DTD& dtd = dictionary.GetDTD();  // the raw structure, owned by "dictionary"
+  PrintProblems("the dictionary check", QJT_CheckDictionary(dtd));
 
   // Consumer: decode through an input dump in front of the printing consumer.
-  cQJT_BufferDecoder decoder(0, kDictionary);
+  cQJT_BufferDecoder decoder(0, dtd);
   PrintingConsumer consumer(decoder);
   QJT_InputInterface* traced = QJT_Debug::AddDump(&consumer, consumerTrace.c_str());
   std::printf("\n== everything the consumer received:\n");
@@ -311,21 +315,22 @@ int main() {
       consumerTrace.c_str(), lines - differing - asText, lines, asText);
 
   // Second pass: a filter that passes cables (not their weight, owner or
-  // survey height) and survey markers, but no poles and no ducts.
-  const unsigned char networkObjects[] = {0x01};         // Cable only
-  const unsigned char cableAttributes[] = {0xEF, 0x3F};  // all but Weight (4) and Height (14)
-  const unsigned char* const networkObjectAttributes[] = {cableAttributes, nullptr, nullptr};
-  const unsigned char networkGlobal[] = {0xBF, 0x3F};  // all but Owner (6)
-  const unsigned char surveyObjects[] = {0x01};
-  const unsigned char markerAttributes[] = {0x03};
-  const unsigned char* const surveyObjectAttributes[] = {markerAttributes};
-  const unsigned char none[] = {0x00};
-  const QJT_FilterData filterData[] = {
-      {none, nullptr, nullptr},
-      {networkObjects, networkObjectAttributes, networkGlobal},
-      {surveyObjects, surveyObjectAttributes, nullptr},
-  };
-  QJT_Filter filter(&consumer, filterData, &kDictionary);
+  // survey height) and survey markers, but no poles and no ducts. The bits
+  // are sized from the dictionary and owned by "bits".
+  QJT_FilterBuilder choice(dtd);
+  choice.RestrictAttributes("Cable", {"Label", "Code", "Level", "Length", "Position", "Owner", "Installed",
+                                      "Active", "Span", "Sag", "Bearing", "Status", "Notes"});
+  choice.SetGlobalAttributes("Network", {"Label", "Code", "Level", "Length", "Weight", "Position",
+                                         "Installed", "Active", "Span", "Sag", "Bearing", "Status", "Notes"});
+  choice.AllowObject("Marker");
+  QJT_FilterBits bits;
+  std::vector<QJT_FilterProblem> filterProblems;
+  if (!choice.Build(&bits, &filterProblems)) {
+    for (const QJT_FilterProblem& problem : filterProblems)
+      std::printf("filter: %s\n", problem.message.c_str());
+    return 1;
+  }
+  QJT_Filter filter(&consumer, &bits.GetFilterData(), &dtd);
   std::vector<char> copy(sent.begin(), sent.end());
   copy.push_back('\0');
   std::printf("\n== through the filter (cables without weight and owner, markers; no poles, no ducts):\n");
