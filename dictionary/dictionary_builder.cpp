@@ -157,6 +157,18 @@ std::string RefText(const QJT_EntryRef& ref) {
 
 }  // namespace
 
+bool QJT_DictionaryProblemStopsBuild(const QJT_DictionaryProblem& problem) {
+  switch (problem.kind) {
+    case Kind::kUnknownName:
+    case Kind::kUnknownNumber:
+    case Kind::kAmbiguousName:
+    case Kind::kInvalid:
+      return true;
+    default:
+      return problem.dropsValues;
+  }
+}
+
 QJT_DictionaryBuilder::QJT_DictionaryBuilder() : declarations(new Declarations) {}
 QJT_DictionaryBuilder::QJT_DictionaryBuilder(QJT_DictionaryBuilder&& other) noexcept = default;
 QJT_DictionaryBuilder& QJT_DictionaryBuilder::operator=(QJT_DictionaryBuilder&& other) noexcept = default;
@@ -339,11 +351,10 @@ bool QJT_DictionaryBuilder::Build(QJT_Dictionary* out, std::vector<QJT_Dictionar
   }
   const QJT_DTD view{domains.data(), static_cast<std::int32_t>(domainCount)};
 
-  bool refused = !found.empty();
-  for (QJT_DictionaryProblem& problem : QJT_CheckDictionary(view)) {
-    refused = refused || problem.dropsValues;
-    found.push_back(std::move(problem));
-  }
+  for (QJT_DictionaryProblem& problem : QJT_CheckDictionary(view)) found.push_back(std::move(problem));
+  bool refused = false;
+  for (const QJT_DictionaryProblem& problem : found)
+    refused = refused || QJT_DictionaryProblemStopsBuild(problem);
   if (problems != nullptr) *problems = std::move(found);
   if (refused) return false;
   *out = QJT_Dictionary(view);

@@ -275,6 +275,8 @@ TEST(DictionaryBuilder, RefusesAndNamesTheEntry) {
     std::vector<QJT_DictionaryProblem> problems;
     EXPECT_FALSE(b.Build(&out, &problems));
     EXPECT_EQ(c.expected, DescribeProblems(problems));
+    for (const QJT_DictionaryProblem& problem : problems)
+      EXPECT_TRUE(QJT_DictionaryProblemStopsBuild(problem));
     EXPECT_EQ(before, &out.GetDTD());
     EXPECT_EQ(3, out.GetDTD().domainCount);
   }
@@ -312,6 +314,8 @@ TEST(DictionaryBuilder, BuildsDespiteWarningsAndListsThem) {
       "'Srv_Mode'",
       DescribeProblems(problems));
   EXPECT_EQ(16, out.GetDTD().domains[1].attributeCount);
+  for (const QJT_DictionaryProblem& problem : problems)
+    EXPECT_FALSE(QJT_DictionaryProblemStopsBuild(problem));
 }
 
 TEST(DictionaryBuilder, DomainsLeftOutAreEmpty) {

@@ -87,6 +87,11 @@ class QJT_EXPORT QJT_Dictionary {
   std::unique_ptr<Storage> storage;  // null when empty or moved from
 };
 
+// True when "problem" makes QJT_DictionaryBuilder::Build refuse: a
+// declaration error (kUnknownName, kUnknownNumber, kAmbiguousName, kInvalid)
+// or a problem of the check that drops values. The others are warnings.
+QJT_EXPORT bool QJT_DictionaryProblemStopsBuild(const QJT_DictionaryProblem& problem);
+
 // Declarations are numbered in order: the attributes and object types of a
 // domain get domain index * 1000 + 0, 1, 2, ... Each Add returns the number
 // (or index) it gave, or -1 when it refused the declaration; Build lists the
