@@ -71,6 +71,29 @@ class cBase64 {
     return (std::uint64_t{top} << 60) + GetUnsigned<std::uint64_t>(p);
   }
 
+  // The same readers for fields that must hold what they read: "overflow"
+  // is set (never cleared) when the digits hold more than the field's width
+  // (the value returned is then the wrapped one, as above).
+  static char GetCharChecked(const char*& p, bool& overflow) {
+    return static_cast<char>(
+        static_cast<std::int8_t>(UnZigZag<std::uint8_t>(GetUnsignedChecked<std::uint8_t>(p, overflow))));
+  }
+  static short GetShortChecked(const char*& p, bool& overflow) {
+    return static_cast<short>(UnZigZag<std::uint16_t>(GetUnsignedChecked<std::uint16_t>(p, overflow)));
+  }
+  static unsigned short GetUShortChecked(const char*& p, bool& overflow) {
+    return GetUnsignedChecked<std::uint16_t>(p, overflow);
+  }
+  static std::int32_t GetLongChecked(const char*& p, bool& overflow) {
+    return static_cast<std::int32_t>(UnZigZag<std::uint32_t>(GetUnsignedChecked<std::uint32_t>(p, overflow)));
+  }
+  static std::uint64_t GetIdChecked(const char*& p, bool& overflow) {
+    const char* const start = p;
+    const std::uint64_t id = GetId(p);
+    if (p - start > kIdMax) overflow = true;
+    return id;
+  }
+
   // Unsigned form of any width up to 64 bits.
   // Base-64 digits of "v" without leading zeros: 0 for 0.
   static int DigitCount(std::uint64_t v) {
@@ -96,6 +119,20 @@ class cBase64 {
       value = static_cast<U>(static_cast<U>(value << 6) | d);
     }
     return value;
+  }
+
+  // Up to 32 bits: the digits are gathered in 64 bits, so that one compare
+  // after the loop finds every value too wide, up to 10 digits; more digits
+  // than any value of the width needs count as too wide by their number.
+  template <typename U>
+  static U GetUnsignedChecked(const char*& p, bool& overflow) {
+    static_assert(sizeof(U) <= 4, "64-bit fields are read as ids");
+    const char* const start = p;
+    std::uint64_t value = 0;
+    for (std::uint8_t d; (d = Digit(*p)) != kNotDigit; ++p) value = (value << 6) | d;
+    constexpr int kMaxDigits = (static_cast<int>(sizeof(U)) * 8 + 5) / 6;
+    if (value > U(~U{0}) || p - start > kMaxDigits) overflow = true;
+    return static_cast<U>(value);
   }
 
  private:

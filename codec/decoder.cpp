@@ -18,17 +18,45 @@ cQJT_BufferDecoder& cQJT_BufferDecoder::operator=(const cQJT_BufferDecoder& othe
 cQJT_BufferDecoder::~cQJT_BufferDecoder() = default;
 
 int cQJT_BufferDecoder::Decode(char* message, QJT_InputInterface* receiver) {
-  return Decode(message, receiver, QJT_DecodeLimits());
+  return Decode(message, receiver, nullptr, QJT_DeliverTolerant, QJT_DecodeLimits());
 }
 
 int cQJT_BufferDecoder::Decode(char* message, QJT_InputInterface* receiver, const QJT_DecodeLimits& limits) {
-  if (message == nullptr || receiver == nullptr) return 1;
+  return Decode(message, receiver, nullptr, QJT_DeliverTolerant, limits);
+}
+
+int cQJT_BufferDecoder::Decode(char* message, QJT_InputInterface* receiver, QJT_DecodeReport* report,
+                               QJT_Delivery delivery, const QJT_DecodeLimits& limits) {
+  QJT_DecodeReport local;
+  QJT_DecodeReport& r = report != nullptr ? *report : local;
+  r = QJT_DecodeReport();
+  r.result = 1;
+  if (message == nullptr || receiver == nullptr) {
+    r.fault = QJT_FaultNullArgument;
+    return 1;
+  }
   // Measured no further than one byte past the limit.
   const std::size_t n = limits.messageBytes == QJT_DecodeLimits::kOff
                             ? std::strlen(message)
                             : strnlen(message, limits.messageBytes + 1);
-  if (n < 3) return 1;                    // too short to be a message: left as it is
-  if (n > limits.messageBytes) return 1;  // the message-length limit: left as it is
+  // Too short to be a message, or too long: left as it is.
+  if (n < 3) {
+    r.fault = QJT_FaultTooShort;
+    r.offset = static_cast<std::int64_t>(n);
+    return 1;
+  }
+  if (n > limits.messageBytes) {
+    r.fault = QJT_FaultLimit;
+    r.offset = static_cast<std::int64_t>(limits.messageBytes);
+    return 1;
+  }
   qjt::UnscrambleMessage(message, n, table);
-  return qjt::ParseMessage(message, receiver, clientProduct, kinds->Get(), limits) == qjt::kParseOk ? 0 : 1;
+  const qjt::KindTable::Codes& codes = kinds->Get();
+  // Clean only: a first read without delivery finds any fault or drop.
+  const bool clean =
+      delivery != QJT_DeliverCleanOnly ||
+      (qjt::CheckMessage(message, clientProduct, codes, r, limits) == QJT_FaultNone && r.noKindDropped == 0);
+  if (clean) qjt::ParseMessage(message, receiver, clientProduct, codes, r, limits);
+  r.result = clean && r.fault == QJT_FaultNone ? 0 : 1;
+  return r.result;
 }

@@ -10,12 +10,15 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "codec/base64.h"
 #include "codec/float_read.h"
 #include "codec/format.h"
 #include "qjt/geometry.h"
+#include "qjt/input_base.h"
 
 namespace qjt {
 namespace {
@@ -54,71 +57,155 @@ inline Key ReadKey(const char*& p) {
   return key;
 }
 
+#if defined(__GNUC__)
+#define QJT_COLD __attribute__((noinline, cold))
+#else
+#define QJT_COLD
+#endif
+
+// The receiver of a check: final, so its calls are direct calls to the
+// do-nothing ones of QJT_InputBase.
+class NoReceiver final : public QJT_InputBase {};
+
+// Where a fault stands is known at the place that finds it, so each reading
+// step is told the kind of record it reads (a constant once inlined); the
+// object and attribute numbers are the only state kept for the report.
+//
+// Receiver is QJT_InputInterface to deliver, or NoReceiver to check: a
+// check reads and judges every byte alike but builds no geometry.
+template <class Receiver>
 class Parser {
+  static constexpr bool kDelivers = !std::is_same<Receiver, NoReceiver>::value;
+
  public:
-  Parser(QJT_InputInterface* receiver, unsigned short clientProduct, const KindTable::Codes& kinds,
-         const QJT_DecodeLimits& limits)
-      : receiver_(receiver), clientProduct_(clientProduct), kinds_(kinds), limits_(limits) {
+  Parser(Receiver* receiver, unsigned short clientProduct, const KindTable::Codes& kinds,
+         const QJT_DecodeLimits& limits, const char* text, QJT_DecodeReport& report)
+      : receiver_(receiver),
+        clientProduct_(clientProduct),
+        kinds_(kinds),
+        limits_(limits),
+        start_(text),
+        report_(report) {
     text_.reserve(kTextReserve);
   }
 
-  int Run(const char* p) {
+  QJT_Fault Run(const char* p) {
     for (;;) {
       const Key key = ReadKey(p);
       if (key.follower == '{') {
         p = key.n == kKeyTransaction ? Transaction(p) : Skip(p);
       } else {
         if (key.follower != '\0') {
-          error_ = kErrNoOpenBrace;
+          Fault(QJT_FaultUnexpectedByte, p - 1, '{', QJT_RecordMessage);
+          report_.skippedBytes += std::strlen(p - 1);  // the rest is not read
         } else if (key.n != 0) {
-          error_ = kErrStrayKey;
+          Fault(QJT_FaultTextEnds, p, '{', QJT_RecordMessage);
         }
-        return error_;
+        return report_.fault;
       }
     }
   }
 
  private:
-  // A group ended at a follower other than "{".
-  void GroupEnd(const Key& key) {
+  // The receiver, for one call that is counted as delivered.
+  Receiver& Call() {
+    ++report_.calls;
+    return *receiver_;
+  }
+
+  // Keeps the first fault and where it stood; later ones are only counted.
+  QJT_COLD void Fault(QJT_Fault kind, const char* at, char expected, QJT_RecordKind record) {
+    if (report_.fault != QJT_FaultNone) return;
+    report_.fault = kind;
+    report_.offset = at - start_;
+    report_.found = *at;
+    report_.expected = expected;
+    report_.record = record;
+    const bool inObject = record == QJT_RecordObject || record == QJT_RecordAttribute ||
+                          record == QJT_RecordRelation || record == QJT_RecordGeometry;
+    report_.inObject = inObject && inObject_;
+    if (report_.inObject) report_.object = object_;
+    if (record == QJT_RecordAttribute) report_.attribute = attribute_;
+  }
+
+  // A group ended at a follower other than "{"; "p" stands after it.
+  void GroupEnd(const Key& key, const char* p, QJT_RecordKind record) {
     if (key.follower == '}') {
-      if (key.n != 0) error_ = kErrStrayKey;
+      if (key.n != 0) Fault(QJT_FaultUnexpectedByte, p - 1, '{', record);
+    } else if (key.follower == '\0') {
+      Fault(QJT_FaultTextEnds, p, '}', record);
     } else {
-      error_ = kErrNoOpenBrace;
+      Fault(QJT_FaultUnexpectedByte, p - 1, '{', record);
     }
   }
 
-  // Every limit is reached here: the record that would pass it is then
-  // skipped from "p" to its "}", as a malformed one is.
-  const char* LimitReached(const char* p) {
-    error_ = kErrLimit;
-    return Skip(p);
+  // Every limit is reached here, by the value or vertex at "at": the record
+  // that would pass it is then skipped from "p" to its "}", as a malformed
+  // one is.
+  QJT_COLD const char* LimitReached(const char* at, const char* p, QJT_RecordKind record) {
+    Fault(QJT_FaultLimit, at, '\0', record);
+    const char* const after = Skip(p);
+    report_.skippedBytes += static_cast<std::uint64_t>(after - p);
+    return after;
   }
 
   // On a mismatch the byte is taken unexamined (a "}" does not end the
   // skip); at the end of the text nothing is taken.
-  bool Expect(const char*& p, char x) {
-    const char c = *p;
-    if (c == x) {
+  bool Expect(const char*& p, char x, QJT_RecordKind record) {
+    if (*p == x) {
       ++p;
       return true;
     }
-    error_ = x == ',' ? kErrNoComma : kErrNoCloseBrace;
-    if (c != '\0') p = Skip(p + 1);
+    p = Mismatch(p, x, record);
     return false;
   }
 
-  bool ReadUID(const char*& p, QJT_UID& uid) {
-    uid.type = cBase64::GetShort(p);
-    if (!Expect(p, ',')) return false;
-    uid.id = cBase64::GetId(p);
-    return Expect(p, '}');
+  QJT_COLD const char* Mismatch(const char* p, char x, QJT_RecordKind record) {
+    if (*p == '\0') {
+      Fault(QJT_FaultTextEnds, p, x, record);
+      return p;
+    }
+    if (record == QJT_RecordAttribute) {
+      Fault(QJT_FaultValueForm, p, x, record);
+      ++report_.formDropped;
+    } else {
+      Fault(QJT_FaultUnexpectedByte, p, x, record);
+    }
+    const char* const after = Skip(p + 1);
+    report_.skippedBytes += static_cast<std::uint64_t>(after - p);
+    return after;
   }
 
-  bool ReadPoint(const char*& p, QJT_Point& point) {
-    point.x = cBase64::GetLong(p);
-    if (!Expect(p, ',')) return false;
-    point.y = cBase64::GetLong(p);
+  // False, with the fault recorded at "value", when a number read from it
+  // was too wide for its field ("wide"); the record then makes no call.
+  bool Fits(bool wide, const char* value, QJT_RecordKind record) {
+    if (!wide) return true;
+    TooWide(value, record);
+    return false;
+  }
+
+  QJT_COLD void TooWide(const char* value, QJT_RecordKind record) {
+    if (record == QJT_RecordAttribute) {
+      Fault(QJT_FaultValueForm, value, '\0', record);
+      ++report_.formDropped;
+    } else {
+      Fault(QJT_FaultBadNumber, value, '\0', record);
+    }
+  }
+
+  bool ReadUID(const char*& p, QJT_UID& uid, QJT_RecordKind record) {
+    const char* const start = p;
+    bool wide = false;
+    uid.type = cBase64::GetShortChecked(p, wide);
+    if (!Expect(p, ',', record)) return false;
+    uid.id = cBase64::GetIdChecked(p, wide);
+    return Expect(p, '}', record) && Fits(wide, start, record);
+  }
+
+  bool ReadPoint(const char*& p, QJT_Point& point, bool& wide, QJT_RecordKind record) {
+    point.x = cBase64::GetLongChecked(p, wide);
+    if (!Expect(p, ',', record)) return false;
+    point.y = cBase64::GetLongChecked(p, wide);
     return true;
   }
 
@@ -126,6 +213,7 @@ class Parser {
   // or the end of the text. Runs without a "\" are appended whole. A text
   // longer than the limit clears "ok" and is skipped past its "}".
   const char* ReadText(const char* p, bool& ok) {
+    const char* const value = p;
     text_.clear();
     const std::size_t limit = limits_.textBytes;
     for (;;) {
@@ -135,13 +223,14 @@ class Parser {
       const auto length = static_cast<std::size_t>(p - run);
       if (length > limit - text_.size()) {
         ok = false;
-        return LimitReached(p);
+        return LimitReached(value, p, QJT_RecordAttribute);
       }
       text_.append(run, length);
       if (c != '\\') return p;
       if (text_.size() == limit) {
         ok = false;
-        return LimitReached(p);  // from the "\", which the skip reads as the escape it is
+        return LimitReached(value, p,
+                            QJT_RecordAttribute);  // from the "\", which the skip reads as the escape it is
       }
       c = *++p;
       if (c == '\0') return p;
@@ -153,41 +242,45 @@ class Parser {
   const char* Transaction(const char* p) {
     const Key key = ReadKey(p);
     if (key.follower != '{') {
-      GroupEnd(key);
+      GroupEnd(key, p, QJT_RecordTransaction);
       return p;
     }
     // Anything else here is read on by the top level, right after this "{".
     if (key.n != kKeyTransactionHeader) return p;
-    clientProduct_ = cBase64::GetUShort(p);
-    if (!Expect(p, '}')) return p;
-    if (receiver_->OnStartTransaction(clientProduct_) != 0) {
+    const char* const header = p;
+    bool wide = false;
+    clientProduct_ = cBase64::GetUShortChecked(p, wide);
+    if (!Expect(p, '}', QJT_RecordTransaction) || !Fits(wide, header, QJT_RecordTransaction)) return p;
+    if (Call().OnStartTransaction(clientProduct_) != 0) {
       // The top level reads the refused transaction's steps as its own.
-      error_ = kErrRefused;
+      Fault(QJT_FaultRefused, p, '\0', QJT_RecordTransaction);
       return p;
     }
     Key last;
     p = Steps(p, true, last);
-    GroupEnd(last);
-    receiver_->OnEndTransaction(clientProduct_);
+    GroupEnd(last, p, QJT_RecordTransaction);
+    Call().OnEndTransaction(clientProduct_);
     return p;
   }
 
   const char* Command(const char* p) {
     const Key key = ReadKey(p);
     if (key.follower != '{') {
-      GroupEnd(key);
+      GroupEnd(key, p, QJT_RecordCommand);
       return p;
     }
     if (key.n != kKeyCommandHeader) return p;
-    const short clientProduct = cBase64::GetShort(p);
-    if (!Expect(p, ',')) return p;
-    const unsigned short clientId = cBase64::GetUShort(p);
-    if (!Expect(p, '}')) return p;
-    receiver_->OnStartCommand(clientProduct, clientId);
+    const char* const header = p;
+    bool wide = false;
+    const short clientProduct = cBase64::GetShortChecked(p, wide);
+    if (!Expect(p, ',', QJT_RecordCommand)) return p;
+    const unsigned short clientId = cBase64::GetUShortChecked(p, wide);
+    if (!Expect(p, '}', QJT_RecordCommand) || !Fits(wide, header, QJT_RecordCommand)) return p;
+    Call().OnStartCommand(clientProduct, clientId);
     Key last;
     p = Steps(p, false, last);
-    GroupEnd(last);
-    receiver_->OnEndCommand();
+    GroupEnd(last, p, QJT_RecordCommand);
+    Call().OnEndCommand();
     return p;
   }
 
@@ -209,7 +302,7 @@ class Parser {
           break;
         case kKeyDeleted: {
           QJT_UID uid;
-          if (ReadUID(p, uid)) receiver_->OnDeleteObject(uid);
+          if (ReadUID(p, uid, QJT_RecordDeletedObject)) Call().OnDeleteObject(uid);
           break;
         }
         case kKeyCommand:
@@ -223,45 +316,48 @@ class Parser {
   }
 
   const char* ObjectUpdate(const char* p, bool modified) {
+    inObject_ = false;
     for (;;) {
       const Key key = ReadKey(p);
       if (key.follower != '{') {
-        GroupEnd(key);
-        receiver_->OnEndObjectUpdate();
+        GroupEnd(key, p, QJT_RecordObject);
+        Call().OnEndObjectUpdate();
         return p;
       }
       QJT_UID uid;
       switch (key.n) {
         case kKeyObjectHeader:
-          if (ReadUID(p, uid)) {
+          if (ReadUID(p, uid, QJT_RecordObject)) {
+            object_ = uid;
+            inObject_ = true;
             if (modified) {
-              receiver_->OnModifyObject(uid);
+              Call().OnModifyObject(uid);
             } else {
-              receiver_->OnAddObject(uid);
+              Call().OnAddObject(uid);
             }
           }
           break;
         case kKeyChild:
-          if (ReadUID(p, uid)) receiver_->OnAddChildRelation(uid);
+          if (ReadUID(p, uid, QJT_RecordRelation)) Call().OnAddChildRelation(uid);
           break;
         case kKeyStrongChild:
-          if (ReadUID(p, uid)) receiver_->OnAddStrongChildRelation(uid);
+          if (ReadUID(p, uid, QJT_RecordRelation)) Call().OnAddStrongChildRelation(uid);
           break;
         case kKeyParent:
-          if (ReadUID(p, uid)) receiver_->OnAddParentRelation(uid);
+          if (ReadUID(p, uid, QJT_RecordRelation)) Call().OnAddParentRelation(uid);
           break;
         case kKeyStrongParent:
-          if (ReadUID(p, uid)) receiver_->OnAddStrongParentRelation(uid);
+          if (ReadUID(p, uid, QJT_RecordRelation)) Call().OnAddStrongParentRelation(uid);
           break;
         case kKeyDeleteRelation:
-          if (ReadUID(p, uid)) receiver_->OnDeleteRelation(uid);
+          if (ReadUID(p, uid, QJT_RecordRelation)) Call().OnDeleteRelation(uid);
           break;
         case kKeyGeometry:
           p = Geometry(p);
           break;
         case kKeyDeleteGeometry:
           p = Skip(p);
-          receiver_->OnDeleteGeometry();
+          Call().OnDeleteGeometry();
           break;
         default:
           p = Attribute(p, key.n);
@@ -274,87 +370,101 @@ class Parser {
     if (n < 0) {
       p = Skip(p);
       // ~n is -1 - n without overflow for every 32-bit key.
-      receiver_->OnDeleteAttribute(static_cast<short>(~n));
+      Call().OnDeleteAttribute(static_cast<short>(~n));
       return p;
     }
+    constexpr QJT_RecordKind kAt = QJT_RecordAttribute;
+    attribute_ = n;
     const std::uint8_t kind = KindTable::Lookup(kinds_, n);
     // A delivered number lies in 1..32767.
     const auto a = static_cast<short>(n);
+    const char* const value = p;
+    bool wide = false;
     switch (kind) {
       case kKindChar: {
-        const char v = cBase64::GetChar(p);
-        if (Expect(p, '}')) receiver_->OnSetAttributeChar(a, v);
+        const char v = cBase64::GetCharChecked(p, wide);
+        if (Expect(p, '}', kAt) && Fits(wide, value, kAt)) Call().OnSetAttributeChar(a, v);
         break;
       }
       case kKindShort: {
-        const short v = cBase64::GetShort(p);
-        if (Expect(p, '}')) receiver_->OnSetAttributeShort(a, v);
+        const short v = cBase64::GetShortChecked(p, wide);
+        if (Expect(p, '}', kAt) && Fits(wide, value, kAt)) Call().OnSetAttributeShort(a, v);
         break;
       }
       case kKindLong: {
-        const std::int32_t v = cBase64::GetLong(p);
-        if (Expect(p, '}')) receiver_->OnSetAttributeLong(a, v);
+        const std::int32_t v = cBase64::GetLongChecked(p, wide);
+        if (Expect(p, '}', kAt) && Fits(wide, value, kAt)) Call().OnSetAttributeLong(a, v);
         break;
       }
       case kKindString:
       case kKindDateTime: {
         bool ok = true;
         p = ReadText(p, ok);
-        if (ok && Expect(p, '}')) receiver_->OnSetAttributeString(a, text_.c_str());
+        if (ok && Expect(p, '}', kAt)) Call().OnSetAttributeString(a, text_.c_str());
         break;
       }
       case kKindDouble: {
         const double v = ReadDouble(p);
-        if (Expect(p, '}')) receiver_->OnSetAttributeDouble(a, v);
+        if (Expect(p, '}', kAt)) Call().OnSetAttributeDouble(a, v);
         break;
       }
       case kKindPoint: {
         QJT_Point v;
-        if (ReadPoint(p, v) && Expect(p, '}')) receiver_->OnSetAttributePoint(a, v);
+        if (ReadPoint(p, v, wide, kAt) && Expect(p, '}', kAt) && Fits(wide, value, kAt)) {
+          Call().OnSetAttributePoint(a, v);
+        }
         break;
       }
       case kKindUID: {
         QJT_UID v;
-        if (ReadUID(p, v)) receiver_->OnSetAttributeUID(a, v);
+        if (ReadUID(p, v, kAt)) Call().OnSetAttributeUID(a, v);
         break;
       }
       case kKindBool: {
         const bool v = *p == '1';
         if (v) ++p;
-        if (Expect(p, '}')) receiver_->OnSetAttributeBool(a, v);
+        if (Expect(p, '}', kAt)) Call().OnSetAttributeBool(a, v);
         break;
       }
       case kKindMeasure: {
         QJT_Measure v;
-        v.value = cBase64::GetLong(p);
-        if (Expect(p, '}')) receiver_->OnSetAttributeMeasure(a, v);
+        v.value = cBase64::GetLongChecked(p, wide);
+        if (Expect(p, '}', kAt) && Fits(wide, value, kAt)) Call().OnSetAttributeMeasure(a, v);
         break;
       }
       case kKindDMeasure: {
         QJT_DMeasure v;
         v.value = ReadDouble(p);
-        if (Expect(p, '}')) receiver_->OnSetAttributeDMeasure(a, v);
+        if (Expect(p, '}', kAt)) Call().OnSetAttributeDMeasure(a, v);
         break;
       }
       case kKindAngle: {
         QJT_Angle v;
-        v.value = cBase64::GetLong(p);
-        if (Expect(p, '}')) receiver_->OnSetAttributeAngle(a, v);
+        v.value = cBase64::GetLongChecked(p, wide);
+        if (Expect(p, '}', kAt) && Fits(wide, value, kAt)) Call().OnSetAttributeAngle(a, v);
         break;
       }
       default:
         p = Skip(p);
+        NoKind(n);
         break;  // not delivered, and no fault
     }
     return p;
   }
 
+  QJT_COLD void NoKind(std::int32_t n) {
+    if (report_.noKindDropped++ == 0) report_.firstNoKindAttribute = n;
+  }
+
   const char* Geometry(const char* p) {
-    const std::int32_t kind = cBase64::GetLong(p);
-    if (!Expect(p, ',')) return p;
-    const std::int32_t layer = cBase64::GetLong(p);
-    if (!Expect(p, ',')) return p;
-    const std::int32_t width = cBase64::GetLong(p);
+    constexpr QJT_RecordKind kAt = QJT_RecordGeometry;
+    const char* const start = p;
+    bool wide = false;
+    const std::int32_t kind = cBase64::GetLongChecked(p, wide);
+    if (!Expect(p, ',', kAt)) return p;
+    const std::int32_t layer = cBase64::GetLongChecked(p, wide);
+    if (!Expect(p, ',', kAt)) return p;
+    const std::int32_t width = cBase64::GetLongChecked(p, wide);
 
     // Owned here for the one call: destroyed on every way out.
     QJT_Geometry geometry(GeometryTypeOf(kind));
@@ -362,6 +472,7 @@ class Parser {
     geometry.SetWidth(width);
 
     QJT_Polyline* line = nullptr;
+    bool first = true;  // the next vertex starts a polyline
     std::size_t vertices = 0;
     std::size_t polylines = 0;
     for (;;) {
@@ -372,7 +483,7 @@ class Parser {
           arc = true;
           [[fallthrough]];
         case kVertexFirst:
-          line = nullptr;
+          first = true;
           break;  // starts a polyline (a hole after the outline)
         case kArcVertexNext:
           arc = true;
@@ -380,47 +491,79 @@ class Parser {
         case kVertexNext:
           break;
         case '}':
-          receiver_->OnAddGeometry(&geometry);
+          if (Fits(wide, start, kAt)) Call().OnAddGeometry(&geometry);
           return p;
         default:
-          // Dropped without a fault; at the end of the text nothing is taken.
-          return marker != '\0' ? Skip(p) : p;
+          return BadMarker(p, marker);
       }
-      if (vertices == limits_.geometryVertices) return LimitReached(p);
+      if (vertices == limits_.geometryVertices) return LimitReached(p - 1, p, kAt);
       ++vertices;
-      if (line == nullptr) {
-        if (polylines == limits_.geometryPolylines) return LimitReached(p);
+      if (first) {
+        if (polylines == limits_.geometryPolylines) return LimitReached(p - 1, p, kAt);
         ++polylines;
-        line = geometry.GetOutline() == nullptr ? geometry.CreateOutline() : geometry.AddHole();
-        assert(line != nullptr);
+        first = false;
+        if (kDelivers) {
+          line = geometry.GetOutline() == nullptr ? geometry.CreateOutline() : geometry.AddHole();
+          assert(line != nullptr);
+        }
       }
       QJT_Point point;
-      if (!ReadPoint(p, point)) return p;
+      if (!ReadPoint(p, point, wide, kAt)) return p;
       if (arc) {
         QJT_Arc data;
-        if (!Expect(p, ',') || !ReadPoint(p, data.center) || !Expect(p, ',')) return p;
-        data.radius = cBase64::GetLong(p);
-        line->AddArcVertex(point, data);
-      } else {
+        if (!Expect(p, ',', kAt) || !ReadPoint(p, data.center, wide, kAt) || !Expect(p, ',', kAt)) return p;
+        data.radius = cBase64::GetLongChecked(p, wide);
+        if (kDelivers) line->AddArcVertex(point, data);
+      } else if (kDelivers) {
         line->AddVertex(point);
       }
     }
   }
 
-  QJT_InputInterface* const receiver_;
+  // A byte that is no vertex marker drops the geometry: "p" stands after
+  // it, or at the end of the text, where nothing was taken.
+  QJT_COLD const char* BadMarker(const char* p, char marker) {
+    if (marker == '\0') {
+      Fault(QJT_FaultTextEnds, p, '}', QJT_RecordGeometry);
+      return p;
+    }
+    Fault(QJT_FaultUnexpectedByte, p - 1, '\0', QJT_RecordGeometry);
+    const char* const after = Skip(p);
+    report_.skippedBytes += static_cast<std::uint64_t>(after - (p - 1));
+    return after;
+  }
+
+  Receiver* const receiver_;
   unsigned short clientProduct_;
   const KindTable::Codes& kinds_;
   const QJT_DecodeLimits& limits_;
-  int error_ = kParseOk;
-  std::string text_;  // scratch for text values, reused for the whole parse
+  const char* const start_;
+  QJT_DecodeReport& report_;
+  bool inObject_ = false;       // an object header of the current object was read:
+  QJT_UID object_;              // the last one
+  std::int32_t attribute_ = 0;  // the number of the last attribute value read
+  std::string text_;            // scratch for text values, reused for the whole parse
 };
 
 }  // namespace
 
-int ParseMessage(const char* text, QJT_InputInterface* receiver, unsigned short clientProduct,
-                 const KindTable::Codes& kinds, const QJT_DecodeLimits& limits) {
+QJT_Fault ParseMessage(const char* text, QJT_InputInterface* receiver, unsigned short clientProduct,
+                       const KindTable::Codes& kinds, QJT_DecodeReport& report,
+                       const QJT_DecodeLimits& limits) {
   assert(text != nullptr && receiver != nullptr);
-  return Parser(receiver, clientProduct, kinds, limits).Run(text);
+  report = QJT_DecodeReport();
+  return Parser<QJT_InputInterface>(receiver, clientProduct, kinds, limits, text, report).Run(text);
+}
+
+QJT_Fault CheckMessage(const char* text, unsigned short clientProduct, const KindTable::Codes& kinds,
+                       QJT_DecodeReport& report, const QJT_DecodeLimits& limits) {
+  assert(text != nullptr);
+  report = QJT_DecodeReport();
+  NoReceiver none;
+  Parser<NoReceiver> parser(&none, clientProduct, kinds, limits, text, report);
+  const QJT_Fault fault = parser.Run(text);
+  report.calls = 0;
+  return fault;
 }
 
 }  // namespace qjt

@@ -4,37 +4,36 @@
 //
 // Faulty text never stops the parse below the top level: a faulty record is
 // passed over and reading goes on, every group the receiver was told of is
-// closed again (except a refused transaction), and the last fault found is
-// returned. Nothing past the terminating NUL is ever read.
+// closed again (except a refused transaction). The first fault found, where
+// it stood and the counts of what was delivered and lost go to a
+// QJT_DecodeReport. Nothing past the terminating NUL is ever read.
 #ifndef QJT_CODEC_PARSER_H
 #define QJT_CODEC_PARSER_H
 
 #include "dictionary/kind_table.h"
+#include "qjt/decode_report.h"
 #include "qjt/decoder.h"
 #include "qjt/interfaces.h"
 
 namespace qjt {
-
-// The kind of the last fault found, replacing any earlier one.
-enum ParseError : int {
-  kParseOk = 0,
-  kErrStrayKey = 1,      // a non-zero key right before "}" or the end of the text
-  kErrNoOpenBrace = 2,   // after a key, neither "{" nor the end of its group
-  kErrNoComma = 3,       // the "," between two fields is missing
-  kErrNoCloseBrace = 4,  // the "}" after a value is missing
-  kErrRefused = 5,       // OnStartTransaction refused a transaction
-  kErrLimit = 6,         // a record passed one of the QJT_DecodeLimits
-};
 
 // Parses the zero-terminated plain "text" onto "receiver", reading each
 // attribute value in the kind that "kinds" gives its number. "clientProduct"
 // only seeds the parse state. Texts and geometries handed to the receiver
 // are lent for the duration of the call. A text value or geometry that
 // passes "limits" is passed over without a call (its "messageBytes" is the
-// decoder's to check). Returns a ParseError.
+// decoder's to check). Fills every field of "report" but "result" and
+// returns its fault (QJT_FaultNone: read without a fault).
 // REQUIRES: "text" and "receiver" not null.
-int ParseMessage(const char* text, QJT_InputInterface* receiver, unsigned short clientProduct,
-                 const KindTable::Codes& kinds, const QJT_DecodeLimits& limits = QJT_DecodeLimits());
+QJT_Fault ParseMessage(const char* text, QJT_InputInterface* receiver, unsigned short clientProduct,
+                       const KindTable::Codes& kinds, QJT_DecodeReport& report,
+                       const QJT_DecodeLimits& limits = QJT_DecodeLimits());
+
+// Reads "text" as ParseMessage does, calling no receiver, and fills
+// "report" alike (its "calls" stays 0). Returns the report's fault.
+// REQUIRES: "text" not null.
+QJT_Fault CheckMessage(const char* text, unsigned short clientProduct, const KindTable::Codes& kinds,
+                       QJT_DecodeReport& report, const QJT_DecodeLimits& limits = QJT_DecodeLimits());
 
 }  // namespace qjt
 

@@ -249,8 +249,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   {
     CheckingReceiver receiver(refuse, false);
-    const int error = qjt::ParseMessage(text.data(), &receiver, 0, kinds.Get());
-    if (error < qjt::kParseOk || error > qjt::kErrLimit) Broken();
+    QJT_DecodeReport report;
+    const QJT_Fault fault = qjt::ParseMessage(text.data(), &receiver, 0, kinds.Get(), report);
+    if (fault < QJT_FaultNone || fault > QJT_FaultLimit || fault != report.fault) Broken();
+    if (report.offset < 0 || static_cast<std::size_t>(report.offset) > length) Broken();
+    if (report.skippedBytes > length || (fault == QJT_FaultNone && report.skippedBytes != 0)) Broken();
     if (!refuse) receiver.CheckClosed();
   }
   {

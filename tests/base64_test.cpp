@@ -53,6 +53,48 @@ TEST(Base64, ShortAndLongForms) {
   EXPECT_EQ(Read(cBase64::GetLong, "D////+", &used), INT32_MAX);
 }
 
+// The checked readers read what the plain ones read, and say whether the
+// digits held more than the field: at each width's edge, and by digit count.
+TEST(Base64, CheckedReadersFindValuesTooWide) {
+  struct Row {
+    const char* text;
+    bool charFits, shortFits, longFits, idFits;
+  };
+  const Row rows[] = {
+      {"", true, true, true, true},
+      {"D/", true, true, true, true},                // 255
+      {"EA", false, true, true, true},               // 256
+      {"P//", false, true, true, true},              // 65535
+      {"QAA", false, false, true, true},             // 65536
+      {"AAAAAAAAAA", false, false, false, true},     // zeros, in more digits than a long has
+      {"D/////", false, false, true, true},          // 2^32 - 1
+      {"EAAAAA", false, false, false, true},         // 2^32
+      {"P//////////", false, false, false, true},    // 11 digits: every id
+      {"AAAAAAAAAAAA", false, false, false, false},  // 12 digits
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const std::string text = std::string(row.text) + "}";
+    const auto checked = [&](auto get, auto plain) {
+      const char* p = text.c_str();
+      const char* q = text.c_str();
+      bool wide = false;
+      EXPECT_EQ(get(p, wide), plain(q));
+      EXPECT_EQ(p, q);
+      return !wide;
+    };
+    EXPECT_EQ(row.charFits,
+              checked(cBase64::GetCharChecked, [](const char*& p) { return cBase64::GetChar(p); }));
+    EXPECT_EQ(row.shortFits,
+              checked(cBase64::GetShortChecked, [](const char*& p) { return cBase64::GetShort(p); }));
+    EXPECT_EQ(row.shortFits,
+              checked(cBase64::GetUShortChecked, [](const char*& p) { return cBase64::GetUShort(p); }));
+    EXPECT_EQ(row.longFits,
+              checked(cBase64::GetLongChecked, [](const char*& p) { return cBase64::GetLong(p); }));
+    EXPECT_EQ(row.idFits, checked(cBase64::GetIdChecked, [](const char*& p) { return cBase64::GetId(p); }));
+  }
+}
+
 TEST(Base64, UnsignedShortAndCharForms) {
   EXPECT_EQ(Spell(cBase64::PutUShort, static_cast<unsigned short>(0)), "");
   EXPECT_EQ(Spell(cBase64::PutUShort, static_cast<unsigned short>(64)), "BA");

@@ -103,11 +103,13 @@ class CorpusRoundTrip : public ::testing::Test {
   }
 
   // Decodes a copy of "message" onto "receiver"; the allocations of Decode.
-  std::uint64_t Decode(QJT_InputInterface* receiver, int* result) {
+  std::uint64_t Decode(QJT_InputInterface* receiver, int* result, QJT_DecodeReport* report = nullptr,
+                       QJT_Delivery delivery = QJT_DeliverTolerant) {
     const char* text = message;
     std::string work(text, static_cast<std::size_t>(message.GetLength()));
     const std::uint64_t before = ThreadAllocations();
-    *result = decoder.Decode(&work[0], receiver);
+    *result = report != nullptr ? decoder.Decode(&work[0], receiver, report, delivery)
+                                : decoder.Decode(&work[0], receiver);
     return ThreadAllocations() - before;
   }
 
@@ -134,6 +136,17 @@ TEST_F(CorpusRoundTrip, DecodesIntoTheGeneratedStream) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(filtered.Calls(), expected.Calls());
   EXPECT_EQ(filtered.Checksum(), expected.Checksum());
+
+  // The corpus is clean: delivered whole clean only, and reported so.
+  ChecksumConsumer clean;
+  QJT_DecodeReport report;
+  Decode(&clean, &result, &report, QJT_DeliverCleanOnly);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(clean.Calls(), expected.Calls());
+  EXPECT_EQ(clean.Checksum(), expected.Checksum());
+  EXPECT_EQ(report.fault, QJT_FaultNone);
+  EXPECT_EQ(report.calls, expected.Calls());
+  EXPECT_EQ(report.noKindDropped + report.formDropped + report.skippedBytes, 0u);
 }
 
 // Over a million records per message: a per-record allocation on either side

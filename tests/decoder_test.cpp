@@ -166,6 +166,98 @@ TEST(DecoderTest, ScrambleTableOfItsOwn) {
   EXPECT_NE(kExampleCalls, recorder.log);
 }
 
+TEST(DecoderTest, ReportOfAMessageWithoutFault) {
+  Dictionary dictionary(kExampleTypes);
+  cQJT_BufferDecoder decoder(0, dictionary.dtd);
+  qjt_test::Recorder recorder;
+  std::string text = Scrambled(kExample);
+  QJT_DecodeReport report;
+  report.fault = QJT_FaultLimit;  // overwritten
+  report.calls = 99;
+  EXPECT_EQ(0, decoder.Decode(text.data(), &recorder, &report));
+  EXPECT_EQ(kExampleCalls, recorder.log);
+  EXPECT_EQ(0, report.result);
+  EXPECT_EQ(QJT_FaultNone, report.fault);
+  EXPECT_EQ(12u, report.calls);
+  EXPECT_EQ(0u, report.noKindDropped + report.formDropped + report.skippedBytes);
+  EXPECT_STREQ("no fault; 12 calls delivered", QJT_ReportLine(report));
+}
+
+TEST(DecoderTest, ReportOfArgumentsRefused) {
+  Dictionary dictionary(kExampleTypes);
+  cQJT_BufferDecoder decoder(0, dictionary.dtd);
+  qjt_test::Recorder recorder;
+  QJT_DecodeReport report;
+  char text[] = "C{";
+  EXPECT_EQ(1, decoder.Decode(text, &recorder, &report, QJT_DeliverCleanOnly));
+  EXPECT_EQ(QJT_FaultTooShort, report.fault);
+  EXPECT_EQ(2, report.offset);
+  EXPECT_STREQ("fault: the message has 2 bytes, fewer than 3; 0 calls delivered", QJT_ReportLine(report));
+  EXPECT_EQ(1, decoder.Decode(text, nullptr, &report));
+  EXPECT_EQ(QJT_FaultNullArgument, report.fault);
+  EXPECT_EQ(1, report.result);
+  EXPECT_EQ(1, decoder.Decode(nullptr, &recorder, nullptr));
+  EXPECT_STREQ("C{", text);
+  EXPECT_EQ("", recorder.log);
+}
+
+// Damaged copies of the example: a tolerant decode delivers what it can,
+// a clean-only one nothing; both report the same first fault.
+TEST(DecoderTest, CleanOnlyDeliversNothingOfADamagedMessage) {
+  // 1003 gets no kind: "" in the type list.
+  Dictionary dictionary(kExampleTypes);
+  cQJT_BufferDecoder decoder(0, dictionary.dtd);
+  const std::string example = kExample;
+  struct Damage {
+    const char* name;
+    std::string plain;
+    QJT_Fault fault;
+    std::int64_t offset;
+  };
+  const Damage damages[] = {
+      // Unscrambling takes the last byte for a "}": the cut is right after one.
+      {"cut short", example.substr(0, 35), QJT_FaultTextEnds, 35},
+      {"value of the wrong form", example.substr(0, 34) + "$" + example.substr(35), QJT_FaultValueForm, 34},
+      {"attribute without a kind", example.substr(0, 30) + "fW{K}" + example.substr(30), QJT_FaultNone, 0},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    qjt_test::Recorder tolerant;
+    QJT_DecodeReport report;
+    std::string text = Scrambled(d.plain);
+    const int tolerantResult = decoder.Decode(text.data(), &tolerant, &report);
+    EXPECT_EQ(d.fault, report.fault);
+    EXPECT_EQ(d.offset, report.offset);
+    EXPECT_NE("", tolerant.log);
+    EXPECT_EQ(d.fault == QJT_FaultNone ? 0 : 1, tolerantResult);
+
+    qjt_test::Recorder clean;
+    text = Scrambled(d.plain);
+    EXPECT_EQ(1, decoder.Decode(text.data(), &clean, &report, QJT_DeliverCleanOnly));
+    EXPECT_EQ("", clean.log);
+    EXPECT_EQ(1, report.result);
+    EXPECT_EQ(d.fault, report.fault);
+    EXPECT_EQ(d.offset, report.offset);
+    EXPECT_EQ(0u, report.calls);
+  }
+
+  // A clean message is delivered whole, exactly as tolerant decoding does.
+  qjt_test::Recorder clean;
+  QJT_DecodeReport report;
+  std::string text = Scrambled(kExample);
+  EXPECT_EQ(0, decoder.Decode(text.data(), &clean, &report, QJT_DeliverCleanOnly));
+  EXPECT_EQ(kExampleCalls, clean.log);
+  EXPECT_EQ(12u, report.calls);
+
+  // A refusal is the receiver's own: clean only, it still fails the decode.
+  clean.log.clear();
+  clean.startResult = 1;
+  text = Scrambled(kExample);
+  EXPECT_EQ(1, decoder.Decode(text.data(), &clean, &report, QJT_DeliverCleanOnly));
+  EXPECT_EQ(QJT_FaultRefused, report.fault);
+  EXPECT_EQ("StartTransaction(7)\n", clean.log);
+}
+
 // The first Decode resolves the kinds; several threads may do it at once.
 TEST(DecoderTest, ThreadsDecodeAtOnce) {
   Dictionary dictionary(kExampleTypes);

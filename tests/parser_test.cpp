@@ -60,11 +60,17 @@ class ParserTest : public ::testing::Test {
 
   // Parses a copy of exactly the text and its NUL, so that reading past the
   // terminator shows under the address sanitizer.
-  int Parse(const std::string& text, const QJT_DecodeLimits& limits = QJT_DecodeLimits()) {
+  QJT_Fault Parse(const std::string& text, const QJT_DecodeLimits& limits = QJT_DecodeLimits()) {
     std::vector<char> copy(text.begin(), text.end());
     copy.push_back('\0');
-    return qjt::ParseMessage(copy.data(), &recorder_, 0, *kinds_, limits);
+    return qjt::ParseMessage(copy.data(), &recorder_, 0, *kinds_, report_, limits);
   }
+
+  // Parses "text" (one object's items when "inObject") and compares the
+  // calls and the fault, its offset counted from the start of "text".
+  void Check(const struct TextCase& c, bool inObject);
+
+  QJT_DecodeReport report_;
 
   std::unique_ptr<KindTable::Codes> kinds_;
   qjt_test::Recorder recorder_;
@@ -72,6 +78,7 @@ class ParserTest : public ::testing::Test {
 
 // One object in one transaction, around the given items.
 std::string InObject(const std::string& items) { return "C{e+{}C{fO{fW,AB}" + items + "}}"; }
+constexpr std::int64_t kItemsStart = 17;  // where InObject puts the items
 
 std::string ObjectCalls(const std::string& items) {
   return "StartTransaction(0)\nAddObject(1003:1)\n" + items + "EndObjectUpdate\nEndTransaction(0)\n";
@@ -79,7 +86,7 @@ std::string ObjectCalls(const std::string& items) {
 
 TEST_F(ParserTest, ExampleDeliversEveryCallInOrder) {
   ASSERT_EQ(77u, sizeof kExample - 1);
-  EXPECT_EQ(qjt::kParseOk, Parse(kExample));
+  EXPECT_EQ(QJT_FaultNone, Parse(kExample));
   EXPECT_EQ(kExampleCalls, recorder_.log);
 }
 
@@ -87,87 +94,105 @@ struct TextCase {
   const char* name;
   std::string text;
   std::string calls;
-  int error;
+  QJT_Fault fault;
+  std::int64_t offset;  // of the first fault, from the start of "text"
 };
+
+void ParserTest::Check(const TextCase& c, bool inObject) {
+  SCOPED_TRACE(c.name);
+  recorder_.log.clear();
+  const std::string text = inObject ? InObject(c.text) : c.text;
+  const std::int64_t start = inObject ? kItemsStart : 0;
+  EXPECT_EQ(QJT_FaultName(c.fault), std::string(QJT_FaultName(Parse(text))));
+  EXPECT_EQ(c.fault == QJT_FaultNone ? 0 : c.offset, report_.offset - (c.fault == QJT_FaultNone ? 0 : start));
+  EXPECT_EQ(inObject ? ObjectCalls(c.calls) : c.calls, recorder_.log);
+}
 
 TEST_F(ParserTest, MessageStructure) {
   const std::string example = kExample;
   const std::string cut = example.substr(0, example.size() - 1);
   const TextCase cases[] = {
-      {"smallest message", "C{e+{}}", "StartTransaction(0)\nEndTransaction(0)\n", 0},
-      {"transaction without header", "C{}", "", 0},
-      {"empty text", "", "", 0},
-      {"last brace cut off", cut, kExampleCalls, qjt::kErrNoOpenBrace},
-      {"one brace too many", example + "}", kExampleCalls, qjt::kErrNoOpenBrace},
+      {"smallest message", "C{e+{}}", "StartTransaction(0)\nEndTransaction(0)\n", QJT_FaultNone, 0},
+      {"transaction without header", "C{}", "", QJT_FaultNone, 0},
+      {"empty text", "", "", QJT_FaultNone, 0},
+      {"last brace cut off", cut, kExampleCalls, QJT_FaultTextEnds, 76},
+      {"one brace too many", example + "}", kExampleCalls, QJT_FaultUnexpectedByte, 77},
       {"two transactions", "C{e+{C}}C{e+{E}}",
-       "StartTransaction(2)\nEndTransaction(2)\nStartTransaction(4)\nEndTransaction(4)\n", 0},
-      {"unknown top-level record skipped", "E{xyz}C{e+{C}}", "StartTransaction(2)\nEndTransaction(2)\n", 0},
+       "StartTransaction(2)\nEndTransaction(2)\nStartTransaction(4)\nEndTransaction(4)\n", QJT_FaultNone, 0},
+      {"unknown top-level record skipped", "E{xyz}C{e+{C}}", "StartTransaction(2)\nEndTransaction(2)\n",
+       QJT_FaultNone, 0},
       {"number that starts no record", "C{e+{}}C", "StartTransaction(0)\nEndTransaction(0)\n",
-       qjt::kErrStrayKey},
+       QJT_FaultTextEnds, 8},
       {"stray key before a group's end", "C{e+{}C}", "StartTransaction(0)\nEndTransaction(0)\n",
-       qjt::kErrStrayKey},
+       QJT_FaultUnexpectedByte, 7},
       {"top-level byte other than a brace", "C{e+{}},", "StartTransaction(0)\nEndTransaction(0)\n",
-       qjt::kErrNoOpenBrace},
+       QJT_FaultUnexpectedByte, 7},
       // Without its header the transaction delivers nothing; its object's
       // header is skipped by the top level, whose next follower is "}".
-      {"transaction header missing", "C{C{fO{fW,AB}}}", "", qjt::kErrNoOpenBrace},
-      {"transaction header without its brace", "C{e+{C,}}", "", qjt::kErrNoOpenBrace},
+      {"transaction header missing", "C{C{fO{fW,AB}}}", "", QJT_FaultUnexpectedByte, 13},
+      {"transaction header without its brace", "C{e+{C,}}", "", QJT_FaultUnexpectedByte, 6},
       {"command", "C{e+{}I{fA{D,C}G{fW,AC}}}",
-       "StartTransaction(0)\nStartCommand(-1,2)\nDeleteObject(1003:2)\nEndCommand\nEndTransaction(0)\n", 0},
+       "StartTransaction(0)\nStartCommand(-1,2)\nDeleteObject(1003:2)\nEndCommand\nEndTransaction(0)\n",
+       QJT_FaultNone, 0},
       // Commands do not nest: the inner one is skipped to its first "}".
       {"command inside a command", "C{e+{}I{fA{,}I{fA{,}}G{fW,AC}}}",
        "StartTransaction(0)\nStartCommand(0,0)\nEndCommand\nDeleteObject(1003:2)\nEndTransaction(0)\n",
-       qjt::kErrNoOpenBrace},
+       QJT_FaultUnexpectedByte, 30},
       {"command without header", "C{e+{}I{G{fW,AC}}}", "StartTransaction(0)\nEndTransaction(0)\n",
-       qjt::kErrNoOpenBrace},
+       QJT_FaultUnexpectedByte, 12},
       {"modified object", "C{e+{}E{fO{fW,AB}}}",
-       "StartTransaction(0)\nModifyObject(1003:1)\nEndObjectUpdate\nEndTransaction(0)\n", 0},
+       "StartTransaction(0)\nModifyObject(1003:1)\nEndObjectUpdate\nEndTransaction(0)\n", QJT_FaultNone, 0},
       {"object without header", "C{e+{}C{fS{C}}}",
-       "StartTransaction(0)\nShort(1001,1)\nEndObjectUpdate\nEndTransaction(0)\n", 0},
+       "StartTransaction(0)\nShort(1001,1)\nEndObjectUpdate\nEndTransaction(0)\n", QJT_FaultNone, 0},
       {"object with two headers", "C{e+{}C{fO{fW,AB}fO{fW,AC}}}",
-       "StartTransaction(0)\nAddObject(1003:1)\nAddObject(1003:2)\nEndObjectUpdate\nEndTransaction(0)\n", 0},
+       "StartTransaction(0)\nAddObject(1003:1)\nAddObject(1003:2)\nEndObjectUpdate\nEndTransaction(0)\n",
+       QJT_FaultNone, 0},
       {"unknown step skipped", "C{e+{}K{ab}G{fW,AC}}",
-       "StartTransaction(0)\nDeleteObject(1003:2)\nEndTransaction(0)\n", 0},
+       "StartTransaction(0)\nDeleteObject(1003:2)\nEndTransaction(0)\n", QJT_FaultNone, 0},
   };
-  for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    recorder_.log.clear();
-    EXPECT_EQ(c.error, Parse(c.text));
-    EXPECT_EQ(c.calls, recorder_.log);
-  }
+  for (const TextCase& c : cases) Check(c, false);
 }
 
 TEST_F(ParserTest, AttributeValuesByKind) {
   const TextCase cases[] = {
-      {"char", "fc{D+}fc{B}fc{}", "Char(1006,127)\nChar(1006,-128)\nChar(1006,0)\n", 0},
-      {"short", "fS{F}fS{B}", "Short(1001,-2)\nShort(1001,-32768)\n", 0},
-      {"long", "fe{B}fe{}", "Long(1007,-2147483648)\nLong(1007,0)\n", 0},
-      {"string with escapes", "fU{a\\}b\\\\c{,}fU{}", "String(1002,a}b\\c{,)\nString(1002,)\n", 0},
+      {"char", "fc{D+}fc{B}fc{}", "Char(1006,127)\nChar(1006,-128)\nChar(1006,0)\n", QJT_FaultNone, 0},
+      {"short", "fS{F}fS{B}", "Short(1001,-2)\nShort(1001,-32768)\n", QJT_FaultNone, 0},
+      {"long", "fe{B}fe{}", "Long(1007,-2147483648)\nLong(1007,0)\n", QJT_FaultNone, 0},
+      {"string with escapes", "fU{a\\}b\\\\c{,}fU{}", "String(1002,a}b\\c{,)\nString(1002,)\n", QJT_FaultNone,
+       0},
       {"double", "fg{2.5}fg{1e+20}fg{-0.1}",
-       "Double(1008,2.5)\nDouble(1008,1e+20)\nDouble(1008,-0.10000000000000001)\n", 0},
-      {"double with nothing to read", "fg{}", "Double(1008,0)\n", 0},
-      {"double with junk after it", "fg{1.5x}", "", qjt::kErrNoCloseBrace},
-      {"point", "fY{DI,GR}fY{,}", "Point(1004,100,-200)\nPoint(1004,0,0)\n", 0},
-      {"point without comma", "fY{DI}fS{C}", "", qjt::kErrNoComma},
-      {"uid", "fi{fW,P//////////}fi{,}", "UID(1009,1003:18446744073709551615)\nUID(1009,0:0)\n", 0},
-      {"date-time as a text", "fk{2024-01-02T03:04:05}", "String(1010,2024-01-02T03:04:05)\n", 0},
+       "Double(1008,2.5)\nDouble(1008,1e+20)\nDouble(1008,-0.10000000000000001)\n", QJT_FaultNone, 0},
+      {"double with nothing to read", "fg{}", "Double(1008,0)\n", QJT_FaultNone, 0},
+      {"double with junk after it", "fg{1.5x}", "", QJT_FaultValueForm, 6},
+      {"point", "fY{DI,GR}fY{,}", "Point(1004,100,-200)\nPoint(1004,0,0)\n", QJT_FaultNone, 0},
+      {"point without comma", "fY{DI}fS{C}", "", QJT_FaultValueForm, 5},
+      {"uid", "fi{fW,P//////////}fi{,}", "UID(1009,1003:18446744073709551615)\nUID(1009,0:0)\n",
+       QJT_FaultNone, 0},
+      {"date-time as a text", "fk{2024-01-02T03:04:05}", "String(1010,2024-01-02T03:04:05)\n", QJT_FaultNone,
+       0},
       {"measure, dmeasure, angle", "fm{D}fo{0.25}fq{r8g}",
-       "Measure(1011,-1)\nDMeasure(1012,0.25)\nAngle(1013,90000)\n", 0},
-      {"bool true and false", "fa{1}fa{}", "Bool(1005,true)\nBool(1005,false)\n", 0},
-      {"bool written 0", "fa{0}fa{1}", "Bool(1005,true)\n", qjt::kErrNoCloseBrace},
-      {"unknown attribute skipped", "fW{K}{K}fS{C}", "Short(1001,1)\n", 0},
-      {"value too long for its kind", "fS{LL}", "Short(1001,-357)\n", 0},
-      {"deleted attribute", "fX{}D{}", "DeleteAttribute(1002)\nDeleteAttribute(0)\n", 0},
-      {"deleted attribute skips its content", "fX{abc}fS{C}", "DeleteAttribute(1002)\nShort(1001,1)\n", 0},
-      {"deleted attribute 998 is a deleted geometry", "fP{}", "DeleteGeometry\n", 0},
-      {"key B reads as the smallest long", "B{}", "DeleteAttribute(-1)\n", 0},
+       "Measure(1011,-1)\nDMeasure(1012,0.25)\nAngle(1013,90000)\n", QJT_FaultNone, 0},
+      {"bool true and false", "fa{1}fa{}", "Bool(1005,true)\nBool(1005,false)\n", QJT_FaultNone, 0},
+      {"bool written 0", "fa{0}fa{1}", "Bool(1005,true)\n", QJT_FaultValueForm, 3},
+      {"unknown attribute skipped", "fW{K}{K}fS{C}", "Short(1001,1)\n", QJT_FaultNone, 0},
+      {"two digits of a short", "fS{LL}", "Short(1001,-357)\n", QJT_FaultNone, 0},
+      // Digits that hold more than the kind's width drop the value.
+      {"text sent to a short", "fS{abc}fS{C}", "Short(1001,1)\n", QJT_FaultValueForm, 3},
+      {"widest short", "fS{P//}", "Short(1001,-32767)\n", QJT_FaultNone, 0},
+      {"char of three digits", "fc{BAB}", "", QJT_FaultValueForm, 3},
+      {"long of seven digits", "fe{BAAAAAA}", "", QJT_FaultValueForm, 3},
+      {"long of 34 bits", "fe{gAAAAA}", "", QJT_FaultValueForm, 3},
+      {"point with a wide y", "fY{C,BAAAAAA}", "", QJT_FaultValueForm, 3},
+      {"uid with a wide type", "fi{BAAA,C}", "", QJT_FaultValueForm, 3},
+      {"uid with a 12-digit id", "fi{C,PAAAAAAAAAAA}", "", QJT_FaultValueForm, 3},
+      {"measure and angle", "fm{BAAAAAA}fq{BAAAAAA}", "", QJT_FaultValueForm, 3},
+      {"deleted attribute", "fX{}D{}", "DeleteAttribute(1002)\nDeleteAttribute(0)\n", QJT_FaultNone, 0},
+      {"deleted attribute skips its content", "fX{abc}fS{C}", "DeleteAttribute(1002)\nShort(1001,1)\n",
+       QJT_FaultNone, 0},
+      {"deleted attribute 998 is a deleted geometry", "fP{}", "DeleteGeometry\n", QJT_FaultNone, 0},
+      {"key B reads as the smallest long", "B{}", "DeleteAttribute(-1)\n", QJT_FaultNone, 0},
   };
-  for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    recorder_.log.clear();
-    EXPECT_EQ(c.error, Parse(InObject(c.text)));
-    EXPECT_EQ(ObjectCalls(c.calls), recorder_.log);
-  }
+  for (const TextCase& c : cases) Check(c, true);
 }
 
 // Texts are unescaped run by run into one buffer: runs around escapes,
@@ -180,23 +205,20 @@ TEST_F(ParserTest, TextValuesAreUnescapedWhole) {
     longEscaped += "abcdefgh\\}\\\\{";
   }
   const TextCase cases[] = {
-      {"escapes at both ends", "fU{\\}x\\\\}", "String(1002,}x\\)\n", 0},
-      {"escaped plain bytes", "fU{\\a\\b\\,}", "String(1002,ab,)\n", 0},
+      {"escapes at both ends", "fU{\\}x\\\\}", "String(1002,}x\\)\n", QJT_FaultNone, 0},
+      {"escaped plain bytes", "fU{\\a\\b\\,}", "String(1002,ab,)\n", QJT_FaultNone, 0},
       {"longer than the first buffer", "fU{" + longEscaped + "}fU{z}",
-       "String(1002," + longText + ")\nString(1002,z)\n", 0},
+       "String(1002," + longText + ")\nString(1002,z)\n", QJT_FaultNone, 0},
   };
-  for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    recorder_.log.clear();
-    EXPECT_EQ(c.error, Parse(InObject(c.text)));
-    EXPECT_EQ(ObjectCalls(c.calls), recorder_.log);
-  }
+  for (const TextCase& c : cases) Check(c, true);
   // At the end of the text, even right after a "\", the text ends there,
   // its expect fails and every open group meets the end in turn.
-  for (const char* text : {"C{e+{}C{fU{ab", "C{e+{}C{fU{ab\\"}) {
+  for (const std::string text : {"C{e+{}C{fU{ab", "C{e+{}C{fU{ab\\"}) {
     SCOPED_TRACE(text);
     recorder_.log.clear();
-    EXPECT_EQ(qjt::kErrNoOpenBrace, Parse(text));
+    EXPECT_EQ(QJT_FaultTextEnds, Parse(text));
+    EXPECT_EQ(static_cast<std::int64_t>(text.size()), report_.offset);
+    EXPECT_EQ(QJT_RecordAttribute, report_.record);
     EXPECT_EQ("StartTransaction(0)\nEndObjectUpdate\nEndTransaction(0)\n", recorder_.log);
   }
 }
@@ -209,40 +231,95 @@ TEST_F(ParserTest, RecordKeysInsideAnObjectAreNeverAttributes) {
             recorder_.log);
 }
 
+// Where each fault stood: the record, the object whose header was read and
+// the attribute; and the counts over the whole text.
+TEST_F(ParserTest, ReportSaysWhereTheFaultStood) {
+  struct Row {
+    const char* name;
+    std::string items;
+    QJT_RecordKind record;
+    bool inObject;
+    std::int32_t attribute;
+    char found;
+    char expected;
+  };
+  const Row rows[] = {
+      {"attribute value", "fg{1.5x}", QJT_RecordAttribute, true, 1008, 'x', '}'},
+      {"too wide a value", "fS{abc}", QJT_RecordAttribute, true, 1001, 'a', '\0'},
+      {"relation", "fK{fW}", QJT_RecordRelation, true, 0, '}', ','},
+      {"geometry", "fM{E}", QJT_RecordGeometry, true, 0, '}', ','},
+      {"stray key in the object", "C}", QJT_RecordObject, true, 0, '}', '{'},
+      {"second header", "fO{fW}", QJT_RecordObject, true, 0, '}', ','},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_NE(QJT_FaultNone, Parse(InObject(row.items)));
+    EXPECT_EQ(row.record, report_.record);
+    EXPECT_EQ(row.inObject, report_.inObject);
+    EXPECT_TRUE(report_.object == QJT_UID(1003, 1));
+    EXPECT_EQ(row.attribute, report_.attribute);
+    EXPECT_EQ(row.found, report_.found);
+    EXPECT_EQ(row.expected, report_.expected);
+  }
+  // Before any header, and outside objects, no object is named.
+  EXPECT_EQ(QJT_FaultValueForm, Parse("C{e+{}C{fS{$}fO{fW,AB}}}"));
+  EXPECT_FALSE(report_.inObject);
+  EXPECT_EQ(QJT_FaultUnexpectedByte, Parse("C{e+{}C{fO{fW,AB}}G{fW}}"));
+  EXPECT_EQ(QJT_RecordDeletedObject, report_.record);
+  EXPECT_FALSE(report_.inObject);
+
+  // Only the first fault is kept; every loss is counted.
+  recorder_.log.clear();
+  EXPECT_EQ(QJT_FaultValueForm, Parse(InObject("fS{$}fW{K}fS{abc}fK{fW}fS{C}fW{}")));
+  EXPECT_EQ(ObjectCalls(""), recorder_.log);
+  EXPECT_EQ(kItemsStart + 3, report_.offset);
+  EXPECT_EQ(2u, report_.formDropped);
+  EXPECT_EQ(2u, report_.noKindDropped);  // 1003 and 1003
+  EXPECT_EQ(1003, report_.firstNoKindAttribute);
+  EXPECT_EQ(2u + 6u, report_.skippedBytes);  // "$}" and "}fS{C}"
+  EXPECT_EQ(4u, report_.calls);
+
+  // Dropped values without a kind are no fault.
+  EXPECT_EQ(QJT_FaultNone, Parse(InObject("fW{K}")));
+  EXPECT_EQ(1u, report_.noKindDropped);
+  EXPECT_EQ(0u, report_.skippedBytes);
+}
+
 TEST_F(ParserTest, RelationWithoutIdLosesTheNextRecord) {
   // The mismatched "}" is taken unexamined, so the skip runs on through
   // "fS{L}" and only the second short arrives.
-  EXPECT_EQ(qjt::kErrNoComma, Parse(InObject("fK{fW}fS{L}fS{C}")));
+  EXPECT_EQ(QJT_FaultUnexpectedByte, Parse(InObject("fK{fW}fS{L}fS{C}")));
   EXPECT_EQ(ObjectCalls("Short(1001,1)\n"), recorder_.log);
+  EXPECT_EQ(kItemsStart + 5, report_.offset);
+  EXPECT_EQ(6u, report_.skippedBytes);  // "}fS{L}"
 }
 
 TEST_F(ParserTest, Geometries) {
   const TextCase cases[] = {
       {"writer's example", "fM{C,G,U!,~DI,,Bk,,Bk}", "Geometry(path layer=3 width=10 [0,0 100,0@50,0,50])\n",
-       0},
-      {"no polylines", "fM{E,,}", "Geometry(filled layer=0 width=0)\n", 0},
-      {"open path", "fM{,,!,`U,}", "Geometry(path layer=0 width=0 [0,0 10,0])\n", 0},
-      {"neither path nor filled", "fM{G,,!,}", "Geometry(none layer=0 width=0 [0,0])\n", 0},
-      {"unknown kind is a path", "fM{O,,!,}", "Geometry(path layer=0 width=0 [0,0])\n", 0},
-      {"starts with an arc", "fM{E,,@C,E,G,I,K}", "Geometry(filled layer=0 width=0 [1,2@3,4,5])\n", 0},
+       QJT_FaultNone, 0},
+      {"no polylines", "fM{E,,}", "Geometry(filled layer=0 width=0)\n", QJT_FaultNone, 0},
+      {"open path", "fM{,,!,`U,}", "Geometry(path layer=0 width=0 [0,0 10,0])\n", QJT_FaultNone, 0},
+      {"neither path nor filled", "fM{G,,!,}", "Geometry(none layer=0 width=0 [0,0])\n", QJT_FaultNone, 0},
+      {"unknown kind is a path", "fM{O,,!,}", "Geometry(path layer=0 width=0 [0,0])\n", QJT_FaultNone, 0},
+      {"starts with an arc", "fM{E,,@C,E,G,I,K}", "Geometry(filled layer=0 width=0 [1,2@3,4,5])\n",
+       QJT_FaultNone, 0},
       {"starts with a continuation marker", "fM{E,,`C,E~G,I,,,C}",
-       "Geometry(filled layer=0 width=0 [1,2 3,4@0,0,1])\n", 0},
+       "Geometry(filled layer=0 width=0 [1,2 3,4@0,0,1])\n", QJT_FaultNone, 0},
       {"starts with an arc continuation", "fM{E,,~C,E,,,}", "Geometry(filled layer=0 width=0 [1,2@0,0,0])\n",
-       0},
+       QJT_FaultNone, 0},
       {"holes", "fM{E,,!,`C,!E,@G,,,,!I,}",
-       "Geometry(filled layer=0 width=0 [0,0 1,0] [2,0] [3,0@0,0,0] [4,0])\n", 0},
-      {"unknown marker drops it silently", "fM{E,,!,#}fS{C}", "Short(1001,1)\n", 0},
-      {"unknown marker is a brace-free skip", "fM{E,,#abc}fS{C}", "Short(1001,1)\n", 0},
-      {"missing comma in a vertex", "fM{E,,!C}fS{C}fS{E}", "Short(1001,2)\n", qjt::kErrNoComma},
-      {"missing comma in an arc", "fM{E,,@C,E,G}fS{C}", "", qjt::kErrNoComma},
-      {"header missing a comma", "fM{E}fS{C}", "", qjt::kErrNoComma},
+       "Geometry(filled layer=0 width=0 [0,0 1,0] [2,0] [3,0@0,0,0] [4,0])\n", QJT_FaultNone, 0},
+      {"unknown marker drops the geometry", "fM{E,,!,#}fS{C}", "Short(1001,1)\n", QJT_FaultUnexpectedByte, 8},
+      {"unknown marker is a brace-free skip", "fM{E,,#abc}fS{C}", "Short(1001,1)\n", QJT_FaultUnexpectedByte,
+       6},
+      {"wide layer", "fM{E,BAAAAAA,}", "", QJT_FaultBadNumber, 3},
+      {"wide vertex", "fM{E,,!,`BAAAAAA,}", "", QJT_FaultBadNumber, 3},
+      {"missing comma in a vertex", "fM{E,,!C}fS{C}fS{E}", "Short(1001,2)\n", QJT_FaultUnexpectedByte, 8},
+      {"missing comma in an arc", "fM{E,,@C,E,G}fS{C}", "", QJT_FaultUnexpectedByte, 12},
+      {"header missing a comma", "fM{E}fS{C}", "", QJT_FaultUnexpectedByte, 4},
   };
-  for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    recorder_.log.clear();
-    EXPECT_EQ(c.error, Parse(InObject(c.text)));
-    EXPECT_EQ(ObjectCalls(c.calls), recorder_.log);
-  }
+  for (const TextCase& c : cases) Check(c, true);
 }
 
 // Each limit at its value lets the record through; one past it, the record
@@ -261,29 +338,34 @@ TEST_F(ParserTest, LimitsPassOverTheRecordsTheyCut) {
     const QJT_DecodeLimits& limits;
     const char* text;
     const char* calls;
-    int error;
+    QJT_Fault fault;
+    std::int64_t offset;  // of the fault, from the first item
   };
   const Case cases[] = {
-      {"text at the limit", text, "fU{abc}fU{a\\}c}", "String(1002,abc)\nString(1002,a}c)\n", 0},
-      {"text past the limit", text, "fU{abcd}fS{C}", "Short(1001,1)\n", qjt::kErrLimit},
-      {"escape past the limit", text, "fU{abc\\}}fS{C}", "Short(1001,1)\n", qjt::kErrLimit},
-      {"escaped brace in the skipped part", text, "fU{ab\\}cd}fS{C}", "Short(1001,1)\n", qjt::kErrLimit},
-      {"date-time past the limit", text, "fk{2024}fS{C}", "Short(1001,1)\n", qjt::kErrLimit},
-      {"no text at all", noText, "fU{}fU{a}fS{C}", "String(1002,)\nShort(1001,1)\n", qjt::kErrLimit},
+      {"text at the limit", text, "fU{abc}fU{a\\}c}", "String(1002,abc)\nString(1002,a}c)\n", QJT_FaultNone,
+       0},
+      {"text past the limit", text, "fU{abcd}fS{C}", "Short(1001,1)\n", QJT_FaultLimit, 3},
+      {"escape past the limit", text, "fU{abc\\}}fS{C}", "Short(1001,1)\n", QJT_FaultLimit, 3},
+      {"escaped brace in the skipped part", text, "fU{ab\\}cd}fS{C}", "Short(1001,1)\n", QJT_FaultLimit, 3},
+      {"date-time past the limit", text, "fk{2024}fS{C}", "Short(1001,1)\n", QJT_FaultLimit, 3},
+      {"no text at all", noText, "fU{}fU{a}fS{C}", "String(1002,)\nShort(1001,1)\n", QJT_FaultLimit, 7},
       {"vertices at the limit", vertices, "fM{,,!,`C,!E,}",
-       "Geometry(path layer=0 width=0 [0,0 1,0] [2,0])\n", 0},
-      {"vertices past the limit", vertices, "fM{,,!,`C,!E,~G,,,,}fS{C}", "Short(1001,1)\n", qjt::kErrLimit},
+       "Geometry(path layer=0 width=0 [0,0 1,0] [2,0])\n", QJT_FaultNone, 0},
+      {"vertices past the limit", vertices, "fM{,,!,`C,!E,~G,,,,}fS{C}", "Short(1001,1)\n", QJT_FaultLimit,
+       13},
       {"polylines at the limit", polylines, "fM{,,!,`C,@E,,,,}",
-       "Geometry(path layer=0 width=0 [0,0 1,0] [2,0@0,0,0])\n", 0},
-      {"polylines past the limit", polylines, "fM{,,!,!C,!E,}fS{C}", "Short(1001,1)\n", qjt::kErrLimit},
+       "Geometry(path layer=0 width=0 [0,0 1,0] [2,0@0,0,0])\n", QJT_FaultNone, 0},
+      {"polylines past the limit", polylines, "fM{,,!,!C,!E,}fS{C}", "Short(1001,1)\n", QJT_FaultLimit, 10},
       {"a geometry per limit", polylines, "fM{,,!,!C,}fM{,,!E,}",
-       "Geometry(path layer=0 width=0 [0,0] [1,0])\nGeometry(path layer=0 width=0 [2,0])\n", 0},
+       "Geometry(path layer=0 width=0 [0,0] [1,0])\nGeometry(path layer=0 width=0 [2,0])\n", QJT_FaultNone,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     recorder_.log.clear();
-    EXPECT_EQ(c.error, Parse(InObject(c.text), c.limits));
+    EXPECT_EQ(c.fault, Parse(InObject(c.text), c.limits));
     EXPECT_EQ(ObjectCalls(c.calls), recorder_.log);
+    EXPECT_EQ(c.fault == QJT_FaultNone ? 0 : kItemsStart + c.offset, report_.offset);
   }
 }
 
@@ -291,37 +373,35 @@ TEST_F(ParserTest, RefusedTransaction) {
   recorder_.startResult = 1;
   // The top level reads the refused transaction's steps and stops at the
   // first closing bracket.
-  EXPECT_NE(qjt::kParseOk, Parse(kExample));
+  EXPECT_NE(QJT_FaultNone, Parse(kExample));
   EXPECT_EQ("StartTransaction(7)\n", recorder_.log);
 
   // Well formed once refused: only the refusal makes it fail.
   recorder_.log.clear();
-  EXPECT_EQ(qjt::kErrRefused, Parse("C{e+{}"));
+  EXPECT_EQ(QJT_FaultRefused, Parse("C{e+{}"));
+  EXPECT_EQ(6, report_.offset);
   EXPECT_EQ("StartTransaction(0)\n", recorder_.log);
 
   recorder_.startResult = 0;
   recorder_.log.clear();
-  EXPECT_EQ(qjt::kErrNoOpenBrace, Parse("C{e+{}"));
+  EXPECT_EQ(QJT_FaultTextEnds, Parse("C{e+{}"));
+  EXPECT_EQ(6, report_.offset);
   EXPECT_EQ("StartTransaction(0)\nEndTransaction(0)\n", recorder_.log);
 }
 
 TEST_F(ParserTest, TextsEndingInsideAValue) {
   const TextCase cases[] = {
       {"escape before the end", "C{e+{}C{fU{ab\\",
-       "StartTransaction(0)\nEndObjectUpdate\nEndTransaction(0)\n", qjt::kErrNoOpenBrace},
+       "StartTransaction(0)\nEndObjectUpdate\nEndTransaction(0)\n", QJT_FaultTextEnds, 14},
       {"inside a skip", "C{e+{}C{fW{ab\\", "StartTransaction(0)\nEndObjectUpdate\nEndTransaction(0)\n",
-       qjt::kErrNoOpenBrace},
+       QJT_FaultTextEnds, 14},
+      // "1e" is the number 1 followed by a byte that is no "}".
       {"inside a double", "C{e+{}C{fg{1e", "StartTransaction(0)\nEndObjectUpdate\nEndTransaction(0)\n",
-       qjt::kErrNoOpenBrace},
+       QJT_FaultValueForm, 12},
       {"after a vertex marker", "C{e+{}C{fM{,,@", "StartTransaction(0)\nEndObjectUpdate\nEndTransaction(0)\n",
-       qjt::kErrNoOpenBrace},
+       QJT_FaultTextEnds, 14},
   };
-  for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    recorder_.log.clear();
-    EXPECT_EQ(c.error, Parse(c.text));
-    EXPECT_EQ(c.calls, recorder_.log);
-  }
+  for (const TextCase& c : cases) Check(c, false);
 }
 
 // The geometry lent to the receiver is destroyed also when the receiver
@@ -334,7 +414,7 @@ TEST_F(ParserTest, GeometryIsFreedWhenTheReceiverThrows) {
   const std::string message = InObject("fM{E,,!,`C,!E,@G,,,,}");
   text.assign(message.begin(), message.end());
   text.push_back('\0');
-  EXPECT_THROW(qjt::ParseMessage(text.data(), &throwing, 0, *kinds_), std::runtime_error);
+  EXPECT_THROW(qjt::ParseMessage(text.data(), &throwing, 0, *kinds_, report_), std::runtime_error);
 }
 
 TEST_F(ParserTest, EveryPrefixFaultsAndClosesWhatItOpened) {
@@ -343,12 +423,12 @@ TEST_F(ParserTest, EveryPrefixFaultsAndClosesWhatItOpened) {
       "C{e+{H}I{fA{E,Es}C{fO{fW,ABOI}fS{L}fU{a\\}b}fY{DI,GR}fa{1}fa{}fc{D+}fe{B}fg{2.5}fi{fW,AR}"
       "fk{x\\\\y}fm{D}fo{0.25}fq{r8g}fX{}fK{fW,AR}fI{fW,AS}fG{fW,AT}fE{fW,AU}fC{fW,AV}"
       "fM{C,G,U!,~DI,,Bk,,Bk!C,`E,}fP{}}E{fO{fW,AB}}}G{fW,AE}C{fO{fW,AC}}}";
-  ASSERT_EQ(qjt::kParseOk, Parse(message));
+  ASSERT_EQ(QJT_FaultNone, Parse(message));
   ASSERT_TRUE(Balanced(recorder_.log));
   for (std::size_t n = 1; n < message.size(); ++n) {
     SCOPED_TRACE(message.substr(0, n));
     recorder_.log.clear();
-    EXPECT_NE(qjt::kParseOk, Parse(message.substr(0, n)));
+    EXPECT_NE(QJT_FaultNone, Parse(message.substr(0, n)));
     EXPECT_TRUE(Balanced(recorder_.log)) << recorder_.log;
   }
 }

@@ -336,7 +336,8 @@ TEST_F(RoundTripTest, EveryPrefixOfAWriterMessage) {
     std::vector<char> prefix(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(n));
     prefix.push_back('\0');
     qjt_test::Recorder recorder;
-    EXPECT_NE(qjt::kParseOk, qjt::ParseMessage(prefix.data(), &recorder, 0, kinds.Get()));
+    QJT_DecodeReport report;
+    EXPECT_NE(QJT_FaultNone, qjt::ParseMessage(prefix.data(), &recorder, 0, kinds.Get(), report));
     EXPECT_TRUE(qjt_test::Balanced(recorder.log)) << recorder.log;
   }
 }

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "qjt/decode_report.h"
 #include "qjt/dictionary.h"
 #include "qjt/export.h"
 #include "qjt/interfaces.h"
@@ -46,6 +47,23 @@ struct QJT_DecodeLimits {
   std::size_t geometryPolylines = kOff;  // polylines of one geometry, outline included
 };
 
+// What a message with a fault or a dropped value delivers.
+//
+// A consumer that commits its work on OnEndTransaction should decode clean
+// only: a tolerant decode delivers OnEndTransaction also for a transaction
+// that was cut short or had faulty records passed over, before Decode
+// returns 1, so a commit there would commit half a transaction.
+enum QJT_Delivery : std::int32_t {
+  // Every record that reads well is delivered where it stands, faulty ones
+  // are passed over, and every group told of is closed again.
+  QJT_DeliverTolerant = 0,
+  // The text is read once without delivering anything; only when it holds
+  // no fault and drops no value is it read again onto the receiver, which
+  // then gets exactly what a tolerant decode delivers. Otherwise no call is
+  // made and Decode returns 1. Costs up to two reads of the text.
+  QJT_DeliverCleanOnly = 1,
+};
+
 class QJT_EXPORT cQJT_BufferDecoder {
  public:
   cQJT_BufferDecoder(unsigned short clientProduct, const QJT_DTD& dtd);
@@ -61,6 +79,13 @@ class QJT_EXPORT cQJT_BufferDecoder {
   // The same within "limits". A message longer than its "messageBytes" is
   // left as it is, and no call is made.
   int Decode(char* message, QJT_InputInterface* receiver, const QJT_DecodeLimits& limits);
+  // The same, delivering as "delivery" says and filling "report" (when not
+  // null) with the result, the first fault and the counts. A receiver that
+  // refuses a transaction makes it fail in either mode. Other forms of
+  // Decode take the same trailing parameters.
+  int Decode(char* message, QJT_InputInterface* receiver, QJT_DecodeReport* report,
+             QJT_Delivery delivery = QJT_DeliverTolerant,
+             const QJT_DecodeLimits& limits = QJT_DecodeLimits());
 
   // Name lookups; the texts belong to the dictionary (or are the constant "?").
   const char* Prefix(int number) const;

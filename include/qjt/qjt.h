@@ -3,6 +3,7 @@
 #define QJT_QJT_H
 
 #include "qjt/debug.h"
+#include "qjt/decode_report.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
 #include "qjt/dictionary_builder.h"
