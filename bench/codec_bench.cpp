@@ -206,18 +206,31 @@ void BM_UnscrambleInCache(benchmark::State& state) {
 
 // --- Consumer side -----------------------------------------------------------
 
+// How a decode benchmark calls Decode.
+enum class DecodeWay {
+  kPlain,      // without a report
+  kFiltered,   // through an allow-everything filter
+  kCopy,       // with the caller's copy of the message timed
+  kReport,     // filling a report
+  kCleanOnly,  // clean only, filling a report
+};
+
 // Decodes a fresh scrambled copy each time. The copy is made outside the
-// timed region, or inside it with "copyTimed": the in-place Decode needs a
-// writable copy of every message, which a decoder that leaves its input
-// alone (as the peers' do) spares its caller. "filtered" puts an
-// allow-everything filter in front.
-void DecodeLoop(benchmark::State& state, bool filtered, bool copyTimed = false) {
+// timed region, except for kCopy: the in-place Decode needs a writable copy
+// of every message, which a decoder that leaves its input alone (as the
+// peers' do) spares its caller.
+void DecodeLoop(benchmark::State& state, DecodeWay way) {
   if (!Usable(state)) return;
   const CorpusMessage& corpus = Corpus();
   cQJT_BufferDecoder decoder(kClientProduct, qjt::bench::CorpusDictionary());
   ChecksumConsumer consumer;
   QJT_Filter filter(&consumer, qjt::bench::AllowAllFilterData(), &qjt::bench::CorpusDictionary());
-  QJT_InputInterface* receiver = filtered ? static_cast<QJT_InputInterface*>(&filter) : &consumer;
+  QJT_InputInterface* receiver =
+      way == DecodeWay::kFiltered ? static_cast<QJT_InputInterface*>(&filter) : &consumer;
+  const bool copyTimed = way == DecodeWay::kCopy;
+  QJT_DecodeReport report;
+  const QJT_Delivery delivery = way == DecodeWay::kCleanOnly ? QJT_DeliverCleanOnly : QJT_DeliverTolerant;
+  const bool reported = way == DecodeWay::kReport || way == DecodeWay::kCleanOnly;
   std::vector<char> work(corpus.scrambled.size());
   int result = 0;
   std::uint64_t allocations = 0;
@@ -228,22 +241,26 @@ void DecodeLoop(benchmark::State& state, bool filtered, bool copyTimed = false) 
     const std::uint64_t before = ThreadAllocations();
     state.ResumeTiming();
     if (copyTimed) std::memcpy(work.data(), corpus.scrambled.data(), work.size());
-    result |= decoder.Decode(work.data(), receiver);
+    result |= reported ? decoder.Decode(work.data(), receiver, &report, delivery)
+                       : decoder.Decode(work.data(), receiver);
     allocations += ThreadAllocations() - before;
   }
   SetAllocations(state, allocations);
   if (result != 0) {
     state.SkipWithError("Decode reported a fault");
-  } else if (consumer.Checksum() != corpus.checksum || consumer.Calls() != corpus.calls) {
+  } else if (consumer.Checksum() != corpus.checksum || consumer.Calls() != corpus.calls ||
+             (reported && report.calls != corpus.calls)) {
     state.SkipWithError("the decoded stream differs from the generated one");
   }
   SetThroughput(state, corpus.size);
 }
 
-void BM_Decode(benchmark::State& state) { DecodeLoop(state, false); }
-void BM_DecodeFiltered(benchmark::State& state) { DecodeLoop(state, true); }
-void BM_DecodeCopy(benchmark::State& state) { DecodeLoop(state, false, true); }
-void BM_DecodeThreads(benchmark::State& state) { DecodeLoop(state, false); }
+void BM_Decode(benchmark::State& state) { DecodeLoop(state, DecodeWay::kPlain); }
+void BM_DecodeFiltered(benchmark::State& state) { DecodeLoop(state, DecodeWay::kFiltered); }
+void BM_DecodeCopy(benchmark::State& state) { DecodeLoop(state, DecodeWay::kCopy); }
+void BM_DecodeReport(benchmark::State& state) { DecodeLoop(state, DecodeWay::kReport); }
+void BM_DecodeCleanOnly(benchmark::State& state) { DecodeLoop(state, DecodeWay::kCleanOnly); }
+void BM_DecodeThreads(benchmark::State& state) { DecodeLoop(state, DecodeWay::kPlain); }
 
 // --- Peer formats --------------------------------------------------------------
 
@@ -414,6 +431,8 @@ BENCHMARK(BM_ScrambleInCache)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnscrambleInCache)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decode)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeFiltered)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeReport)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeCleanOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeCopy)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeThreads)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeThreads)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -576,6 +595,18 @@ void PrintSummary(const SummaryReporter& r) {
   if (filtered) {
     std::printf("  decode through an allow-all filter: %.1f ns/step, %.1f MB/s\n", NsPerStep(filtered),
                 filtered->bytesPerSecond / 1e6);
+  }
+  const auto* reported = r.Find("BM_DecodeReport");
+  if (decode && reported) {
+    const double ratio = NsPerStep(reported) / NsPerStep(decode);
+    std::printf("  decode filling a report: %.1f ns/step, %+.1f%% over decode  target <= +5%%: %s\n",
+                NsPerStep(reported), 100 * (ratio - 1), Verdict(ratio <= 1.05));
+  }
+  const auto* cleanOnly = r.Find("BM_DecodeCleanOnly");
+  if (decode && cleanOnly) {
+    const double ratio = NsPerStep(cleanOnly) / NsPerStep(decode);
+    std::printf("  decode clean only (read twice): %.1f ns/step, %.2fx tolerant decode  target <= 2x: %s\n",
+                NsPerStep(cleanOnly), ratio, Verdict(ratio <= 2));
   }
   if (scramble && unscramble) {
     std::printf("  scramble %.2f GB/s, unscramble %.2f GB/s  target >= 4: %s, %s\n",
