@@ -10,12 +10,13 @@
 // Memory: besides the message (unscrambled in place), Decode holds the
 // geometry being read, up to 48 bytes of heap a vertex and 48 more a
 // polyline (so a message of one-vertex polylines needs 40 times its size),
-// the longest text value, and at most 17 KiB more (the unscrambler's key
-// table, for a long message with a short period); all of it is freed before
-// Decode returns. With QJT_DecodeLimits that is at most
-// 48 * (geometryVertices + geometryPolylines) + textBytes + 17 KiB. No stack
-// frame of Decode takes more than 1 KiB: it runs on a thread whose stack is
-// 16 KiB, given a receiver that needs little stack of its own.
+// a text buffer of up to twice the longest text value, and at most 17 KiB
+// more (the unscrambler's key table, for a long message with a short
+// period); all of it is freed before Decode returns. With QJT_DecodeLimits
+// that is at most 48 * (geometryVertices + geometryPolylines) +
+// 2 * textBytes + 17 KiB, whatever the message holds. No stack frame of
+// Decode takes more than 1 KiB: it runs on a thread whose stack is 16 KiB,
+// given a receiver that needs little stack of its own.
 #ifndef QJT_DECODER_H
 #define QJT_DECODER_H
 
