@@ -1,0 +1,20 @@
+// Loading the tool's dictionary files: problems that keep the dictionary
+// from loading end the run (status 2), each on its own line naming the file;
+// warnings go to standard error and the run goes on.
+#ifndef QJT_CLI_DICTIONARY_FILE_H
+#define QJT_CLI_DICTIONARY_FILE_H
+
+#include <string>
+#include <vector>
+
+#include "qjt/dictionary_builder.h"
+
+namespace qjt::cli {
+
+// The dictionary in the JSON file "path". With "problems", every problem
+// (warnings included) is stored there instead of being printed.
+QJT_Dictionary LoadDictionary(const std::string& path, std::vector<std::string>* problems = nullptr);
+
+}  // namespace qjt::cli
+
+#endif  // QJT_CLI_DICTIONARY_FILE_H

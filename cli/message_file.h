@@ -1,0 +1,43 @@
+// Message files: one or more messages, each ended by a NUL byte (the last
+// one's may be missing). Messages never hold a NUL, so the framing needs no
+// escape. Reading keeps one message in memory at a time.
+#ifndef QJT_CLI_MESSAGE_FILE_H
+#define QJT_CLI_MESSAGE_FILE_H
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace qjt::cli {
+
+class MessageReader {
+ public:
+  // "plain": the messages are plain texts, perhaps edited by hand, so line
+  // ends after a message's closing brace are dropped (a message ends with
+  // '}', never with a line end).
+  MessageReader(std::istream& in, bool plain) : in_(in), plain_(plain) {}
+
+  // Reads the next message into "message"; false at the end of the file.
+  // Empty messages (two NULs in a row, a line end after the last NUL of a
+  // plain file) are skipped.
+  bool Next(std::string& message);
+  // The number (from 1) of the message read last and the offset of its first
+  // byte in the file, for messages about it.
+  std::int64_t Number() const { return number_; }
+  std::int64_t Offset() const { return offset_; }
+
+ private:
+  std::istream& in_;
+  const bool plain_;
+  std::int64_t number_ = 0;
+  std::int64_t offset_ = 0;
+  std::int64_t next_ = 0;
+};
+
+// Writes "message" and its NUL.
+void WriteMessage(std::ostream& out, const char* message, std::size_t length);
+
+}  // namespace qjt::cli
+
+#endif  // QJT_CLI_MESSAGE_FILE_H

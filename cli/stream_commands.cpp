@@ -1,0 +1,93 @@
+// encode and trace: a JSON Lines stream into the encoder, one message per
+// transaction.
+#include <functional>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/files.h"
+#include "cli/message_file.h"
+#include "cli/tool_error.h"
+#include "codec/scramble.h"
+#include "json/text_mode.h"
+#include "qjt/encoder.h"
+#include "qjt/json.h"
+
+namespace qjt::cli {
+
+namespace {
+
+// Reads the stream of "options" into "encoder" and hands each finished
+// message to "message" (scrambled, as EncodeEnd gives it).
+void EncodeStream(const Options& options, cQJT_BufferEncoder& encoder,
+                  const std::function<void(QJT_String&)>& message) {
+  InputFile input(options.input);
+  QJT_JsonStreamReader reader(input.Stream(), ParseTexts(options.texts));
+  QJT_OutputInterface* out = nullptr;
+  std::int64_t begun = 0;  // the line of the open transaction's StartTransaction
+  int next;
+  while ((next = reader.Next()) == 1) {
+    const std::string at = input.Name() + ":" + std::to_string(reader.Line()) + ": ";
+    if (begun == 0) {
+      if (!reader.IsStartTransaction()) {
+        throw ToolError(at + reader.CallName() +
+                        " outside a transaction: a message begins with StartTransaction");
+      }
+      encoder.EncodeBegin(reader.ClientProduct(), out);
+      begun = reader.Line();
+    } else if (reader.IsStartTransaction()) {
+      throw ToolError(at + "StartTransaction inside the transaction begun at line " + std::to_string(begun));
+    }
+    reader.Deliver(*out);
+    if (reader.IsEndTransaction()) {
+      QJT_String text;
+      if (encoder.EncodeEnd(text) != 0) throw ToolError(at + "the message is too long for the encoder");
+      message(text);
+      begun = 0;
+    }
+  }
+  if (next < 0) throw ToolError(input.Name() + ":" + std::to_string(reader.Line()) + ": " + reader.Error());
+  if (begun != 0) {
+    throw ToolError(input.Name() + ":" + std::to_string(reader.Line()) +
+                    ": the stream ends inside the transaction begun at line " + std::to_string(begun) +
+                    " (EndTransaction missing)");
+  }
+}
+
+}  // namespace
+
+QJT_JsonTexts ParseTexts(const std::string& name) {
+  qjt::text::TextMode mode = qjt::text::TextMode::kUtf8;
+  if (!qjt::text::ParseTextMode(name, mode))
+    throw ToolError("--texts: \"" + name + "\" is neither utf-8 nor latin1");
+  return mode == qjt::text::TextMode::kLatin1 ? QJT_JsonTexts::latin1 : QJT_JsonTexts::utf8;
+}
+
+int Encode(const Options& options) {
+  const QJT_ScrambleTable table = LoadScrambleTable(options.table);
+  cQJT_BufferEncoder encoder(table);
+  OutputFile output(options.output);
+  std::ostream& out = output.Stream();
+  EncodeStream(options, encoder, [&](QJT_String& text) {
+    const auto n = static_cast<std::size_t>(text.GetLength());
+    char* bytes = text.GetBuffer(text.GetLength());
+    // The encoder scrambles every text of 3 bytes or more; a plain message
+    // is that text unscrambled again.
+    if (options.plain) UnscrambleMessage(bytes, n, table);
+    WriteMessage(out, bytes, n);
+  });
+  output.Commit();
+  return kDone;
+}
+
+int Trace(const Options& options) {
+  OutputFile output(options.output);
+  {
+    cQJT_BufferEncoder encoder;  // closes the trace when it goes
+    encoder.SetDump(output.LibraryPath().c_str());
+    EncodeStream(options, encoder, [](QJT_String&) {});
+  }
+  output.Commit();
+  return kDone;
+}
+
+}  // namespace qjt::cli
