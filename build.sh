@@ -56,8 +56,9 @@ case "${1:-}" in
   demo)
     need "${base_packages[@]}"
     configure build -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=ON
-    cmake --build build -j "$JOBS" --target qjt_example
+    cmake --build build -j "$JOBS" --target qjt_example qjt_tool
     ./build/examples/qjt_example
+    examples/tool_demo.sh ./build/cli/qjt build/demo
     ;;
   test)
     need "${base_packages[@]}" "${python_packages[@]}"

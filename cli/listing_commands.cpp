@@ -1,4 +1,5 @@
 // dictionary and filter: the listings of the decoder, from JSON files.
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,33 +13,48 @@
 
 namespace qjt::cli {
 
+namespace {
+
+bool IsWarning(const std::string& problem) { return problem.find(": warning: ") != std::string::npos; }
+
+}  // namespace
+
 QJT_Dictionary LoadDictionary(const std::string& path, std::vector<std::string>* problems) {
   InputFile file(path);
   QJT_Dictionary dictionary;
   std::vector<std::string> found;
   const bool loaded = QJT_JsonLoadDictionary(file.ReadAll(), &dictionary, &found);
+  if (problems != nullptr) {
+    *problems = found;
+  } else {
+    // Warnings are for "qjt dictionary"; a run that goes on reports errors only.
+    found.erase(std::remove_if(found.begin(), found.end(), IsWarning), found.end());
+  }
   if (!loaded) {
     std::string lines;
     for (const std::string& p : found) lines += (lines.empty() ? "" : "\n") + file.Name() + ": " + p;
     throw ToolError(lines);
-  }
-  if (problems != nullptr) {
-    *problems = std::move(found);
-  } else {
-    for (const std::string& p : found) std::cerr << file.Name() << ": " << p << "\n";
   }
   return dictionary;
 }
 
 int Dictionary(const Options& options) {
   std::vector<std::string> problems;
-  const QJT_Dictionary dictionary = LoadDictionary(options.input, &problems);
   OutputFile output(options.output);
   const std::string name = options.input == "-" ? "<stdin>" : options.input;
   if (options.check) {
     std::ostream& out = output.Stream();
+    try {
+      LoadDictionary(options.input, &problems);
+    } catch (const ToolError&) {
+      for (const std::string& p : problems) out << name << ": " << p << "\n";
+      output.Commit();
+      throw ToolError(name + ": the dictionary does not load (" + std::to_string(problems.size()) +
+                      " problems listed)");
+    }
     for (const std::string& p : problems) out << name << ": " << p << "\n";
   } else {
+    const QJT_Dictionary dictionary = LoadDictionary(options.input, &problems);
     for (const std::string& p : problems) std::cerr << name << ": " << p << "\n";
     cQJT_BufferDecoder(0, dictionary.GetDTD()).DumpDTD(output.LibraryPath().c_str());
   }

@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
   CLI::App app{"qjt: look into, author and replay qjt messages without writing C++.", "qjt"};
   app.footer(kFooter);
   app.require_subcommand(1);
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return "qjt: " + std::string(e.what()) + " (qjt --help says more)\n";
+  });
   Options o;
 
   CLI::App* encode = app.add_subcommand(

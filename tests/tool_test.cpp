@@ -1,0 +1,241 @@
+// The qjt tool, run as a program: round trips through its subcommands, and
+// for every subcommand a small bad file with its exit status and the one
+// line that names the problem.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "feed.h"
+#include "qjt/json.h"
+#include "recorder.h"
+
+namespace {
+
+const std::string kTool = QJT_TOOL;
+const std::string kExamples = QJT_EXAMPLES;
+
+// Files of the running test, which CTest may run beside the others.
+std::string Dir() {
+  return testing::TempDir() + "qjt_tool_test_" +
+         testing::UnitTest::GetInstance()->current_test_info()->name() + "_";
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Write(const std::string& name, const std::string& content) {
+  const std::string path = Dir() + name;
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs "qjt ARGS" (a shell word list) and collects its results.
+Result Qjt(const std::string& args) {
+  const std::string out = Dir() + "stdout";
+  const std::string err = Dir() + "stderr";
+  const int raw = std::system((kTool + " " + args + " >" + out + " 2>" + err).c_str());
+  return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
+}
+
+// What a recorder sees of a JSON Lines stream (either side's names).
+std::string Calls(const std::string& lines) {
+  std::istringstream in(lines);
+  QJT_JsonStreamReader reader(in);
+  qjt_test::Recorder recorder;
+  qjt_test::Feed feed(&recorder, 7, qjt_test::Delivery{true, nullptr});
+  EXPECT_EQ(reader.ReadAll(feed), 0) << reader.Line() << ": " << reader.Error();
+  return recorder.log;
+}
+
+const std::string kDictionary = kExamples + "/dictionary.json";
+const std::string kStream = kExamples + "/stream.jsonl";
+
+TEST(Tool, EncodeThenDecodeGivesTheStreamsCalls) {
+  const std::string message = Dir() + "stream.msg";
+  Result encode = Qjt("encode " + kStream + " -o " + message);
+  ASSERT_EQ(encode.status, 0) << encode.err;
+  Result decode = Qjt("decode " + message + " --dictionary " + kDictionary);
+  ASSERT_EQ(decode.status, 0) << decode.err;
+  EXPECT_EQ(decode.out.substr(decode.out.size() - 13), "{\"result\":0}\n");
+  // Date-times arrive as texts; Calls delivers them so on both sides.
+  EXPECT_EQ(Calls(decode.out), Calls(Read(kStream)));
+
+  // Decoded lines encode again to the same plain text.
+  const std::string decoded = Write("decoded.jsonl", decode.out);
+  EXPECT_EQ(Qjt("encode --plain " + decoded).out, Qjt("encode --plain " + kStream).out);
+}
+
+TEST(Tool, UnscrambleScrambleDecodeGivesTheSameCalls) {
+  const std::string message = Dir() + "round.msg";
+  ASSERT_EQ(Qjt("encode " + kStream + " -o " + message).status, 0);
+  const Result plain = Qjt("unscramble " + message);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out, Qjt("encode --plain " + kStream).out);
+  EXPECT_EQ(plain.out.rfind("C{e+{H}", 0), 0u);
+  // An editor's line end after the message is dropped.
+  const std::string edited = Write("edited.plain", plain.out.substr(0, plain.out.size() - 1) + "\n");
+  const Result scrambled = Qjt("scramble " + edited);
+  ASSERT_EQ(scrambled.status, 0) << scrambled.err;
+  EXPECT_NE(scrambled.out, plain.out);
+  const std::string again = Write("again.msg", scrambled.out);
+  EXPECT_EQ(Qjt("decode " + again + " --dictionary " + kDictionary).out,
+            Qjt("decode " + message + " --dictionary " + kDictionary).out);
+  EXPECT_EQ(Qjt("decode --plain " + edited + " --dictionary " + kDictionary).out,
+            Qjt("decode " + message + " --dictionary " + kDictionary).out);
+}
+
+TEST(Tool, MessagesAreFramedByNul) {
+  const std::string two =
+      "{\"call\":\"StartTransaction\"}\n{\"call\":\"EndTransaction\"}\n"
+      "{\"call\":\"StartTransaction\",\"clientProduct\":3}\n{\"call\":\"EndTransaction\"}\n";
+  const Result plain = Qjt("encode --plain " + Write("two.jsonl", two));
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out, std::string("C{e+{}}\0C{e+{D}}\0", 17));
+  // The last NUL may be missing.
+  const Result decoded =
+      Qjt("decode --plain " + Write("two.plain", plain.out.substr(0, 16)) + " --dictionary " + kDictionary);
+  EXPECT_EQ(decoded.out,
+            "{\"call\":\"OnStartTransaction\",\"clientProduct\":0}\n{\"call\":\"OnEndTransaction\","
+            "\"clientProduct\":0}\n"
+            "{\"result\":0}\n{\"call\":\"OnStartTransaction\",\"clientProduct\":3}\n"
+            "{\"call\":\"OnEndTransaction\",\"clientProduct\":3}\n{\"result\":0}\n");
+}
+
+TEST(Tool, TracesAndListingsAreTheLibrarys) {
+  const Result trace = Qjt("trace " + kStream);
+  ASSERT_EQ(trace.status, 0) << trace.err;
+  EXPECT_NE(trace.out.find("Add Object(type 1000, id 1) {"), std::string::npos) << trace.out;
+  const Result listing = Qjt("dictionary " + kDictionary);
+  ASSERT_EQ(listing.status, 0) << listing.err;
+  EXPECT_NE(listing.out.find("1 Domain: network Prefix: Net"), std::string::npos) << listing.out;
+  const Result check = Qjt("dictionary --check " + kDictionary);
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, "");
+}
+
+TEST(Tool, ATruncatedMessageIsReadWithAFault) {
+  const std::string message = Dir() + "cut.msg";
+  ASSERT_EQ(Qjt("encode " + kStream + " -o " + message).status, 0);
+  const std::string cut = Write("cut2.msg", Read(message).substr(0, 40));
+  // Cut, its last byte no longer gives the unscrambler its period: the rest
+  // reads as noise, which only the latin1 mode can spell.
+  const Result decode = Qjt("decode --texts latin1 " + cut + " --dictionary " + kDictionary);
+  EXPECT_EQ(decode.status, 1);
+  EXPECT_NE(decode.err.find("cut2.msg: message 1 (byte 0): "), std::string::npos) << decode.err;
+  EXPECT_NE(decode.out.find("{\"call\":\"OnStartTransaction\",\"clientProduct\":7}\n"), std::string::npos);
+  EXPECT_EQ(decode.out.substr(decode.out.rfind("{\"result\"")).rfind("{\"result\":1", 0), 0u) << decode.out;
+}
+
+TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
+  struct Row {
+    const char* subcommand;  // FILE stands for the bad file
+    const char* content;
+    const char* error;
+  };
+  const Row rows[] = {
+      {"encode FILE", "{\"call\":\"StartTransaction\"}\n{\"call\":\"AddObject\",\"uid\":[1,2]\n",
+       "FILE:2: column 32: syntax error while parsing object - unexpected end of input; expected '}'"},
+      {"encode FILE",
+       "{\"call\":\"StartTransaction\"}\n{\"call\":\"SetAttributeChar\",\"attribute\":1,\"value\":300}\n",
+       "FILE:2: field \"value\": 300 is outside char's range -128..127"},
+      {"encode FILE", "{\"call\":\"StartTransaction\"}\n{\"call\":\"AddObjekt\",\"uid\":[1,2]}\n",
+       "FILE:2: field \"call\": unknown call \"AddObjekt\""},
+      {"encode FILE", "{\"call\":\"AddObject\",\"uid\":[1,2]}\n",
+       "FILE:1: AddObject outside a transaction: a message begins with StartTransaction"},
+      {"encode FILE", "{\"call\":\"StartTransaction\"}\n\n{\"call\":\"EndCommand\"}\n",
+       "FILE:3: the stream ends inside the transaction begun at line 1 (EndTransaction missing)"},
+      {"trace FILE", "{\"call\":\"StartTransaction\",\"clientProduct\":70000}\n",
+       "FILE:1: field \"clientProduct\": 70000 is outside unsigned short's range 0..65535"},
+      {"encode --table FILE STREAM", "[1,2,3]", "FILE: expected an array of 256 integers 0..65535"},
+      {"dictionary FILE", "{\"domains\":[{\"name\":\"a\",\"base\":5}]}",
+       "FILE: field \"domains[0].base\": 5 is not the domain's index times 1000 (0); leave it out"},
+      {"dictionary FILE", "{\"domains\":[\n{\"name\":\"a\"\n", "FILE: line 3, column 1: syntax error"},
+      {"dictionary --check FILE",
+       "{\"domains\":[{\"name\":\"a\",\"prefix\":\"\",\"attributes\":[{\"type\":\"x\"}]}]}",
+       "FILE: the dictionary does not load (2 problems listed)"},
+      {"decode MESSAGE --dictionary FILE",
+       "{\"domains\":[{\"attributes\":[{\"name\":\"x\",\"type\":\"point\"}]}]}",
+       "FILE: field \"domains[0].attributes[0]\": "},
+      {"decode FILE --dictionary DICTIONARY --texts latin1 --format xml", "",
+       "--format: xml not in {jsonl,trace}"},
+      {"decode FILE", "", "--dictionary is required"},
+      {"unscramble FILE -o /nonexistent/dir/out", "C{e+{}}",
+       "/nonexistent/dir/out: cannot create a file beside it"},
+  };
+  const std::string message = Dir() + "good.msg";
+  ASSERT_EQ(Qjt("encode " + kStream + " -o " + message).status, 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.subcommand);
+    const std::string bad = Write("bad", row.content);
+    auto fill = [&](std::string s) {
+      for (const auto& [word, value] : {std::pair<std::string, std::string>{"FILE", bad},
+                                        {"STREAM", kStream},
+                                        {"MESSAGE", message},
+                                        {"DICTIONARY", kDictionary}}) {
+        for (std::size_t at; (at = s.find(word)) != std::string::npos;) s.replace(at, word.size(), value);
+      }
+      return s;
+    };
+    const std::string out = Dir() + "never";
+    std::remove(out.c_str());
+    const Result run = Qjt(fill(row.subcommand));
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find(fill(row.error)), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
+  }
+}
+
+TEST(Tool, AFailedRunLeavesNoOutputFile) {
+  const std::string target = Dir() + "half.msg";
+  std::remove(target.c_str());
+  const std::string stream = Write("half.jsonl",
+                                   "{\"call\":\"StartTransaction\"}\n{\"call\":\"EndTransaction\"}\n"
+                                   "{\"call\":\"StartTransaction\"}\n{\"call\":\"Bogus\"}\n");
+  EXPECT_EQ(Qjt("encode " + stream + " -o " + target).status, 2);
+  EXPECT_FALSE(std::ifstream(target).good());
+  // A file that was there stays as it was.
+  std::ofstream(target) << "before";
+  EXPECT_EQ(Qjt("encode " + stream + " -o " + target).status, 2);
+  EXPECT_EQ(Read(target), "before");
+  const Result listing = Qjt("--help");
+  EXPECT_EQ(listing.status, 0);
+  EXPECT_NE(listing.out.find("Exit status: 0 done; 1 a message was read with a fault"), std::string::npos);
+}
+
+TEST(Tool, TextsThatAreNotUtf8NeedTheLatin1Mode) {
+  const std::string stream =
+      Write("latin1.jsonl",
+            "{\"call\":\"StartTransaction\"}\n{\"call\":\"AddObject\",\"uid\":[1000,1]}\n"
+            "{\"call\":\"SetAttributeString\",\"attribute\":1000,\"value\":\"caf\\u00e9\"}\n"
+            "{\"call\":\"EndObjectUpdate\"}\n{\"call\":\"EndTransaction\"}\n");
+  const std::string message = Dir() + "latin1.msg";
+  ASSERT_EQ(Qjt("encode --texts latin1 " + stream + " -o " + message).status, 0);
+  const Result utf8 = Qjt("decode " + message + " --dictionary " + kDictionary);
+  EXPECT_EQ(utf8.status, 2);
+  EXPECT_NE(
+      utf8.err.find("message 1 (byte 0): the text of attribute 1000 of object (1000, 1) is not valid UTF-8 "
+                    "at byte 3"),
+      std::string::npos)
+      << utf8.err;
+  EXPECT_NE(utf8.err.find("--texts latin1"), std::string::npos) << utf8.err;
+  const Result latin1 = Qjt("decode --texts latin1 " + message + " --dictionary " + kDictionary);
+  EXPECT_EQ(latin1.status, 0) << latin1.err;
+  EXPECT_NE(latin1.out.find(R"("value":"caf\u00e9")"), std::string::npos) << latin1.out;
+}
+
+}  // namespace
