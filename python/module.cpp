@@ -1,27 +1,20 @@
 // The Python module qjt: encode, decode, inspect and filter messages from
-// Python on the stream schema of the command-line tool. The bindings only;
-// the conversions live beside this file. The module's documentation is its
-// docstrings and qjt.pyi.
-#include <pybind11/pybind11.h>
-#include <pybind11/stl.h>
-
+// Python on the stream schema of the command-line tool. The module's
+// documentation is its docstrings and qjt.pyi; the conversions live beside
+// this file.
 #include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <memory>
-#include <string>
+#include <stdexcept>
 
-#include "codec/scramble.h"
-#include "json/stream_schema.h"
-#include "python/records.h"
+#include <unistd.h>
+
+#include "python/bindings.h"
 #include "python/stream_encoder.h"
-#include "python/texts.h"
 
 namespace py = pybind11;
 
 namespace qjt::python {
-namespace {
 
 QJT_ScrambleTable TableArgument(const py::object& table) {
   QJT_ScrambleTable t{};
@@ -35,158 +28,27 @@ TextMode TextsArgument(const std::string& texts) {
   return mode;
 }
 
-// A copy of "data" as a new bytes object, changed in place by "change"
-// without the GIL (nothing else can see the new object yet).
-template <typename Change>
-py::bytes Transformed(const py::bytes& data, Change change) {
-  char* source = nullptr;
-  Py_ssize_t n = 0;
-  PyBytes_AsStringAndSize(data.ptr(), &source, &n);
-  if (std::memchr(source, 0, static_cast<std::size_t>(n)) != nullptr) {
-    throw py::value_error("a message holds no NUL byte; split a capture at its NULs first");
-  }
-  py::bytes result(source, static_cast<std::size_t>(n));
-  char* m = PyBytes_AS_STRING(result.ptr());
-  {
-    py::gil_scoped_release unlocked;
-    change(m, static_cast<std::size_t>(n));
-  }
-  return result;
+TemporaryFile::TemporaryFile() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "qjt-XXXXXX").string();
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) throw std::runtime_error("cannot create a temporary file in " + pattern);
+  close(fd);
+  path_ = pattern;
 }
 
-// The Python encoder: records or one method per call in, messages out.
-class Encoder {
- public:
-  Encoder(const py::object& table, bool plain, const std::string& texts)
-      : engine_(std::make_unique<StreamEncoder>(TableArgument(table), plain)),
-        reader_(TextsArgument(texts)) {}
+TemporaryFile::~TemporaryFile() { std::remove(path_.c_str()); }
 
-  void Call(const py::handle& record) {
-    if (!engine_) throw py::value_error("the encoder is closed");
-    if (!reader_.Write(record.ptr(), index_, *engine_)) throw py::error_already_set();
-    ++index_;
-  }
-
-  // Drives the encoder with every record of "records"; with "all", keeps
-  // each message.
-  void CallAll(const py::iterable& records) {
-    for (py::handle record : records) Call(record);
-  }
-
-  py::bytes Finish() {
-    if (!engine_) throw py::value_error("the encoder is closed");
-    const std::size_t n = engine_->PendingMessages();
-    if (n != 1) {
-      engine_->TakeMessages();
-      throw py::value_error(n == 0 ? "finish(): no transaction was ended since the last finish()"
-                                   : "finish(): " + std::to_string(n) +
-                                         " transactions were ended since the last finish(); encode() gives "
-                                         "one message each");
-    }
-    return engine_->TakeMessages().front();
-  }
-
-  std::vector<py::bytes> TakeMessages() {
-    return engine_ ? engine_->TakeMessages() : std::vector<py::bytes>{};
-  }
-  StreamEncoder* Engine() { return engine_.get(); }
-  void Close() { engine_.reset(); }
-
- private:
-  std::unique_ptr<StreamEncoder> engine_;
-  RecordReader reader_;
-  std::size_t index_ = 0;
-};
-
-// A temporary file that is removed with its holder.
-class TemporaryFile {
- public:
-  TemporaryFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qjt-trace-XXXXXX").string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) throw std::runtime_error("cannot create a temporary file for the trace");
-    close(fd);
-    path_ = pattern;
-  }
-  ~TemporaryFile() { std::remove(path_.c_str()); }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::string& Path() const { return path_; }
-
-  std::string Read() const {
-    std::string text;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path_.c_str(), "rb"), &std::fclose);
-    if (!f) return text;
-    char block[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, f.get())) > 0) text.append(block, got);
-    return text;
-  }
-
- private:
-  std::string path_;
-};
-
-// "SetAttributeDMeasure" -> "set_attribute_dmeasure", "clientId" -> "client_id".
-std::string SnakeCase(const char* name) {
-  std::string s;
-  for (const char* p = name; *p != '\0'; ++p) {
-    const bool upper = *p >= 'A' && *p <= 'Z';
-    if (upper && p != name && p[-1] >= 'a' && p[-1] <= 'z') s += '_';
-    s += upper ? static_cast<char>(*p - 'A' + 'a') : *p;
-  }
-  return s;
+std::string TemporaryFile::Read() const {
+  std::string text;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path_.c_str(), "rb"), &std::fclose);
+  if (!f) return text;
+  char block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, f.get())) > 0) text.append(block, got);
+  return text;
 }
 
-// One method per producer call on the Encoder class, each making the record
-// of its call from its arguments (an optional field left None is absent).
-void AddCallMethods(py::class_<Encoder>& encoder) {
-  for (int i = 0; i < schema::kCallCount; ++i) {
-    const schema::CallSpec& spec = schema::Spec(static_cast<schema::Call>(i));
-    const std::string method = SnakeCase(spec.name);
-    const bool takesProduct = spec.call == schema::Call::kStartTransaction;
-    const int arity = spec.call == schema::Call::kEndTransaction ? 0 : spec.fieldCount;
-    std::string doc = "Makes the producer call " + std::string(spec.name) + "(";
-    for (int f = 0; f < arity; ++f) doc += (f > 0 ? ", " : "") + SnakeCase(spec.fields[f].name);
-    doc += ").";
-    if (takesProduct) doc += " The number goes into the message's header (0 when absent).";
-    auto record = [&spec](std::initializer_list<py::handle> values) {
-      py::dict r;
-      r[schema::kCallField] = spec.name;
-      int f = 0;
-      for (py::handle v : values) {
-        if (!v.is_none()) r[spec.fields[f].name] = v;
-        ++f;
-      }
-      return r;
-    };
-    if (arity == 0) {
-      encoder.def(
-          method.c_str(), [record](Encoder& e) { e.Call(record({})); }, doc.c_str());
-    } else if (arity == 1) {
-      auto call = [record](Encoder& e, const py::object& a) { e.Call(record({a})); };
-      const std::string name = SnakeCase(spec.fields[0].name);
-      if (takesProduct) {
-        encoder.def(method.c_str(), call, py::arg(name.c_str()) = 0, doc.c_str());
-      } else {
-        encoder.def(method.c_str(), call, py::arg(name.c_str()), doc.c_str());
-      }
-    } else {
-      encoder.def(
-          method.c_str(),
-          [record](Encoder& e, const py::object& a, const py::object& b) {
-            e.Call(record({a, b}));
-          },
-          py::arg(SnakeCase(spec.fields[0].name).c_str()), py::arg(SnakeCase(spec.fields[1].name).c_str()),
-          doc.c_str());
-    }
-  }
-}
-
-}  // namespace
 }  // namespace qjt::python
-
-using qjt::python::Encoder;
 
 PYBIND11_MODULE(qjt, m) {
   m.doc() = R"(Encode, decode, inspect and filter qjt messages.
@@ -194,103 +56,6 @@ PYBIND11_MODULE(qjt, m) {
 Records are dicts of the stream schema of the qjt command-line tool, the same
 objects as its JSON Lines: {"call": "AddObject", "uid": [1003, 5000]}.
 Messages are bytes.)";
-
-  m.def(
-      "scramble",
-      [](const py::bytes& plain, const py::object& table) {
-        const QJT_ScrambleTable t = qjt::python::TableArgument(table);
-        const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
-        return qjt::python::Transformed(plain, [&](char* p, std::size_t n) {
-          if (n >= 3) qjt::ScrambleMessage(p, n, seed, t);
-        });
-      },
-      py::arg("plain"), py::kw_only(), py::arg("table") = py::none(),
-      R"(Scrambles a plain message text into its wire form.
-
-The keys are drawn anew from the clock, as the encoder does; texts shorter
-than 3 bytes come back unchanged. Raises ValueError for a text with a NUL.)");
-
-  m.def(
-      "unscramble",
-      [](const py::bytes& message, const py::object& table) {
-        const QJT_ScrambleTable t = qjt::python::TableArgument(table);
-        return qjt::python::Transformed(message,
-                                        [&](char* p, std::size_t n) { qjt::UnscrambleMessage(p, n, t); });
-      },
-      py::arg("message"), py::kw_only(), py::arg("table") = py::none(),
-      R"(The plain text of a scrambled message (it begins "C{").
-
-Any text of 3 or more bytes is unscrambled as if it were a message; shorter
-ones come back unchanged. Raises ValueError for a text with a NUL.)");
-
-  py::class_<Encoder> encoder(m, "Encoder", R"(Encodes a stream incrementally.
-
-Drive it with call(record) or with one method per producer call; finish()
-gives the message of the transaction ended since the last finish().
-
-    with qjt.Encoder() as encoder:
-        encoder.start_transaction(7)
-        encoder.call({"call": "EndTransaction"})
-        message = encoder.finish()
-
-One thread at a time per encoder; encoders on different threads are
-independent.)");
-  encoder
-      .def(py::init<const py::object&, bool, const std::string&>(), py::kw_only(),
-           py::arg("table") = py::none(), py::arg("plain") = false, py::arg("texts") = "utf-8",
-           R"(A new encoder.
-
-table: 256 integers in place of the default scramble table.
-plain: give plain message texts instead of scrambled ones.
-texts: how str values become bytes, "utf-8" or "latin1" (bytes values are
-    used as they are).)")
-      .def(
-          "__enter__", [](Encoder& e) -> Encoder& { return e; }, py::return_value_policy::reference)
-      .def(
-          "__exit__", [](Encoder& e, const py::args&) { e.Close(); },
-          "Closes the encoder, releasing its buffers.")
-      .def("call", &Encoder::Call, py::arg("record"), R"(Makes the call that a record describes.
-
-Raises ValueError naming the record's index, its call and the field when the
-record does not fit the schema; no call is made then.)")
-      .def("finish", &Encoder::Finish, R"(The message of the transaction ended since the last finish().
-
-Raises ValueError when none, or more than one, was ended.)")
-      .def("close", &Encoder::Close, "Releases the encoder's buffers; it cannot be used afterwards.");
-  qjt::python::AddCallMethods(encoder);
-
-  m.def(
-      "encode",
-      [](const py::iterable& records, const py::object& table, bool plain, const std::string& texts) {
-        Encoder encoder(table, plain, texts);
-        encoder.CallAll(records);
-        return encoder.TakeMessages();
-      },
-      py::arg("records"), py::kw_only(), py::arg("table") = py::none(), py::arg("plain") = false,
-      py::arg("texts") = "utf-8", R"(Encodes records into messages, one per EndTransaction.
-
-records: an iterable of dicts of the stream schema.
-table, plain, texts: as for Encoder.
-Raises ValueError naming the first bad record's index and field.)");
-
-  m.def(
-      "trace",
-      [](const py::iterable& records, const std::string& texts) {
-        qjt::python::TemporaryFile file;
-        {
-          Encoder encoder(py::none(), false, texts);
-          encoder.Engine()->TraceTo(file.Path().c_str());
-          encoder.CallAll(records);
-        }
-        const std::string text = file.Read();
-        const char* errors = texts == "utf-8" || texts == "utf8" ? "surrogateescape" : nullptr;
-        PyObject* s =
-            errors != nullptr
-                ? PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), errors)
-                : PyUnicode_DecodeLatin1(text.data(), static_cast<Py_ssize_t>(text.size()), nullptr);
-        if (s == nullptr) throw py::error_already_set();
-        return py::reinterpret_steal<py::str>(s);
-      },
-      py::arg("records"), py::kw_only(), py::arg("texts") = "utf-8",
-      R"(The producer-side trace of a stream of records, as the tool's trace gives it.)");
+  qjt::python::AddEncoding(m);
+  qjt::python::AddDecoding(m);
 }

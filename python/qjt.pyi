@@ -6,7 +6,7 @@ Messages are bytes.
 """
 
 from types import TracebackType
-from typing import Any, Iterable, Literal, Mapping, Optional, Sequence, Tuple, Type, Union
+from typing import Any, Iterable, Literal, Mapping, Optional, Protocol, Sequence, Tuple, Type, Union, overload
 
 Record = Mapping[str, Any]
 """One call: {"call": name, ...its fields} (see the tool's stream format)."""
@@ -97,3 +97,131 @@ class Encoder:
     def delete_relation(self, uid: Uid) -> None: ...
     def add_geometry(self, geometry: Geometry) -> None: ...
     def delete_geometry(self) -> None: ...
+
+class Problem:
+    """One problem of a dictionary, found by Dictionary.check()."""
+
+    kind: str
+    """What is wrong: "unknown type", "base", "duplicate name", ..."""
+    drops_values: bool
+    """True when the decoder drops or misreads values because of it."""
+    domain: int
+    """The domain index, or -1."""
+    number: int
+    """The attribute, object type or other number involved, or -1."""
+    name: str
+    """The name (or type name) involved, or ""."""
+    message: str
+    """One readable line: where, what, and what it does."""
+
+class Dictionary:
+    """A consumer's data dictionary.
+
+    Made with from_json(text) or load(path) from the JSON dictionary format of
+    the qjt tool. Never changed once made: any number of threads may decode
+    with one dictionary at once.
+    """
+
+    @staticmethod
+    def from_json(text: str) -> "Dictionary":
+        """A dictionary from its JSON text.
+
+        Raises ValueError listing every problem with its place in the document
+        when the dictionary cannot be built; problems that drop no value do not
+        stop it (see check()).
+        """
+    @staticmethod
+    def load(path: str) -> "Dictionary":
+        """A dictionary from a JSON file; as from_json. OSError when it cannot be read."""
+    def check(self) -> list[Problem]:
+        """The dictionary check's problems; an empty list means none was found."""
+    def listing(self) -> str:
+        """The dictionary's listing, the text of the decoder's DumpDTD."""
+
+Entry = Union[int, str]
+"""An object type, attribute or domain by its number or its name."""
+
+class Filter:
+    """Which object types and attributes a decode lets pass.
+
+    objects lists the object types allowed with all their attributes;
+    attributes maps object types to the only attributes they keep (allowing
+    the type too; an empty list lets its objects pass bare); domain_attributes
+    maps domains to their global attribute set. Raises KeyError naming each
+    entry the dictionary lacks.
+    """
+
+    def __init__(self, dictionary: Dictionary, objects: Optional[Iterable[Entry]] = None,
+                 attributes: Optional[Mapping[Entry, Iterable[Entry]]] = None,
+                 domain_attributes: Optional[Mapping[Entry, Iterable[Entry]]] = None) -> None: ...
+    def listing(self) -> str:
+        """The filter's listing, the text of the decoder's DumpFilter."""
+
+class Report:
+    """What one decode found: its result, the first fault and the counts. str() gives one line."""
+
+    result: int
+    """0 when the whole message was read without a fault, else 1."""
+    ok: bool
+    """True when the message was read without a fault."""
+
+class Consumer(Protocol):
+    """The methods decode(consumer=...) calls, each optional: a missing one
+    means "ignore this call". Arguments are the fields of the decoded record,
+    in schema order; on_start_transaction refuses the transaction by returning
+    a non-zero int."""
+
+    def on_start_transaction(self, client_product: int) -> Optional[int]: ...
+    def on_end_transaction(self, client_product: int) -> Any: ...
+    def on_start_command(self, client_product: int, client_id: int) -> Any: ...
+    def on_end_command(self) -> Any: ...
+    def on_add_object(self, uid: list[int]) -> Any: ...
+    def on_modify_object(self, uid: list[int]) -> Any: ...
+    def on_end_object_update(self) -> Any: ...
+    def on_delete_object(self, uid: list[int]) -> Any: ...
+    def on_set_attribute_char(self, attribute: int, value: int) -> Any: ...
+    def on_set_attribute_short(self, attribute: int, value: int) -> Any: ...
+    def on_set_attribute_long(self, attribute: int, value: int) -> Any: ...
+    def on_set_attribute_double(self, attribute: int, value: float) -> Any: ...
+    def on_set_attribute_string(self, attribute: int, value: Text) -> Any: ...
+    def on_set_attribute_point(self, attribute: int, value: list[int]) -> Any: ...
+    def on_set_attribute_bool(self, attribute: int, value: bool) -> Any: ...
+    def on_set_attribute_measure(self, attribute: int, value: int) -> Any: ...
+    def on_set_attribute_dmeasure(self, attribute: int, value: float) -> Any: ...
+    def on_set_attribute_angle(self, attribute: int, value: int) -> Any: ...
+    def on_set_attribute_uid(self, attribute: int, value: list[int]) -> Any: ...
+    def on_set_attribute_date_time(self, attribute: int, value: Text) -> Any: ...
+    def on_delete_attribute(self, attribute: int) -> Any: ...
+    def on_add_child_relation(self, uid: list[int]) -> Any: ...
+    def on_add_strong_child_relation(self, uid: list[int]) -> Any: ...
+    def on_add_parent_relation(self, uid: list[int]) -> Any: ...
+    def on_add_strong_parent_relation(self, uid: list[int]) -> Any: ...
+    def on_delete_relation(self, uid: list[int]) -> Any: ...
+    def on_add_geometry(self, geometry: dict[str, Any]) -> Any: ...
+    def on_delete_geometry(self) -> Any: ...
+
+DecodeTexts = Literal["utf-8", "utf8", "latin1", "latin-1", "bytes"]
+
+@overload
+def decode(message: bytes, dictionary: Dictionary, *, filter: Optional[Filter] = None,
+           clean_only: bool = False, texts: DecodeTexts = "utf-8",
+           consumer: None = None) -> Tuple[list[dict[str, Any]], Report]: ...
+@overload
+def decode(message: bytes, dictionary: Dictionary, *, filter: Optional[Filter] = None,
+           clean_only: bool = False, texts: DecodeTexts = "utf-8",
+           consumer: Consumer) -> Report:
+    """Decodes a message into the calls a consumer receives.
+
+    Returns (calls, report), each call a dict of the stream schema under its
+    consumer name; with consumer=obj, calls obj's methods instead and returns
+    the Report alone. A fault in the message is not an exception but the
+    report; a text that texts="utf-8" cannot spell raises UnicodeDecodeError
+    naming the attribute and the call.
+    """
+
+def decode_report(message: bytes, dictionary: Dictionary, *, filter: Optional[Filter] = None,
+                  clean_only: bool = False) -> Report:
+    """Decodes a message without delivering any call and returns its Report.
+
+    Runs without the GIL, so several threads check messages at once.
+    """

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "json/text_mode.h"
+#include "python/schema_names.h"
 
 namespace qjt::python {
 namespace {
@@ -19,57 +20,6 @@ struct FieldError {
   std::string field;  // empty: the record as a whole
   std::string problem;
 };
-
-// Which member of schema::Record a field fills.
-enum class Slot : std::uint8_t { kClientProduct, kClientId, kUid, kAttribute, kValue, kGeometry };
-
-Slot SlotOf(const char* name) {
-  if (std::strcmp(name, schema::kClientProductField) == 0) return Slot::kClientProduct;
-  if (std::strcmp(name, schema::kClientIdField) == 0) return Slot::kClientId;
-  if (std::strcmp(name, schema::kUidField) == 0) return Slot::kUid;
-  if (std::strcmp(name, schema::kAttributeField) == 0) return Slot::kAttribute;
-  if (std::strcmp(name, schema::kGeometryField) == 0) return Slot::kGeometry;
-  return Slot::kValue;
-}
-
-// The schema's names as interned Python strings, and the call lookup. Made
-// once under the GIL and kept for the life of the process.
-struct Keys {
-  PyObject* call;
-  PyObject* calls;  // dict: producer call name -> index into Call
-  PyObject* fields[schema::kCallCount][2];
-  Slot slots[schema::kCallCount][2];
-  PyObject* type;
-  PyObject* layer;
-  PyObject* width;
-  PyObject* outline;
-  PyObject* holes;
-};
-
-const Keys& GetKeys() {
-  static const Keys keys = [] {
-    Keys k{};
-    k.call = PyUnicode_InternFromString(schema::kCallField);
-    k.calls = PyDict_New();
-    for (int i = 0; i < schema::kCallCount; ++i) {
-      const schema::CallSpec& spec = schema::Spec(static_cast<Call>(i));
-      PyObject* number = PyLong_FromLong(i);
-      PyDict_SetItemString(k.calls, spec.name, number);
-      Py_DECREF(number);
-      for (int f = 0; f < spec.fieldCount; ++f) {
-        k.fields[i][f] = PyUnicode_InternFromString(spec.fields[f].name);
-        k.slots[i][f] = SlotOf(spec.fields[f].name);
-      }
-    }
-    k.type = PyUnicode_InternFromString(schema::kGeometryTypeField);
-    k.layer = PyUnicode_InternFromString(schema::kLayerField);
-    k.width = PyUnicode_InternFromString(schema::kWidthField);
-    k.outline = PyUnicode_InternFromString(schema::kOutlineField);
-    k.holes = PyUnicode_InternFromString(schema::kHolesField);
-    return k;
-  }();
-  return keys;
-}
 
 std::string Describe(PyObject* value) {
   PyObject* r = PyObject_Repr(value);
@@ -188,7 +138,7 @@ PyObject* Optional(PyObject* dict, PyObject* key) {
 }
 
 void Geometry(PyObject* v, QJT_Geometry& g, const std::string& field) {
-  const Keys& k = GetKeys();
+  const SchemaNames& k = Names();
   if (!PyDict_Check(v)) throw FieldError{field, "must be a dict, not " + Describe(v)};
   PyObject* type = Optional(v, k.type);
   Py_ssize_t size = 0;
@@ -222,7 +172,7 @@ void Geometry(PyObject* v, QJT_Geometry& g, const std::string& field) {
 // decides for a well-formed record; only a larger count walks the keys (a
 // missing field is named where it is read).
 void CheckFields(PyObject* record, int call) {
-  const Keys& k = GetKeys();
+  const SchemaNames& k = Names();
   const schema::CallSpec& spec = schema::Spec(static_cast<Call>(call));
   if (PyDict_GET_SIZE(record) <= 1 + spec.fieldCount) return;
   Py_ssize_t pos = 0;
@@ -244,13 +194,13 @@ void CheckFields(PyObject* record, int call) {
 }  // namespace
 
 bool RecordReader::Write(PyObject* record, std::size_t index, RecordTarget& target) {
-  const Keys& k = GetKeys();
+  const SchemaNames& k = Names();
   const char* callName = "?";
   try {
     if (!PyDict_Check(record)) throw FieldError{"", "is not a dict but " + Describe(record)};
     PyObject* name = Optional(record, k.call);
     if (name == nullptr) throw FieldError{schema::kCallField, "is missing"};
-    PyObject* number = Optional(k.calls, name);
+    PyObject* number = Optional(k.producerCalls, name);
     if (number == nullptr) throw FieldError{schema::kCallField, Describe(name) + " is not a producer call"};
     const int call = static_cast<int>(PyLong_AsLong(number));
     const schema::CallSpec& spec = schema::Spec(static_cast<Call>(call));

@@ -1,0 +1,311 @@
+// The decoding half of the Python module: Dictionary, Filter, Report,
+// decode and decode_report.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "python/bindings.h"
+#include "python/decode_targets.h"
+#include "qjt/decoder.h"
+#include "qjt/dictionary.h"
+#include "qjt/dictionary_builder.h"
+#include "qjt/dictionary_check.h"
+#include "qjt/filter.h"
+#include "qjt/filter_builder.h"
+#include "qjt/json.h"
+
+namespace py = pybind11;
+
+namespace qjt::python {
+namespace {
+
+// The text a listing wrote to "file"; bytes that are not UTF-8 stay as
+// surrogate escapes, so nothing is lost.
+py::str FileText(const TemporaryFile& file) {
+  const std::string text = file.Read();
+  PyObject* s = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+  if (s == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(s);
+}
+
+// A dictionary for Python: the QJT_DTD, what owns it, and a decoder that
+// resolved its kinds once; decodes copy the decoder (copies share the
+// resolution). Shared by every Filter and Dictionary object made from it;
+// never changed once made, so any thread may decode through it.
+struct DictionaryData {
+  std::shared_ptr<const void> owner;
+  const QJT_DTD* dtd;
+  cQJT_BufferDecoder decoder;
+
+  DictionaryData(std::shared_ptr<const void> o, const QJT_DTD& d)
+      : owner(std::move(o)), dtd(&d), decoder(0, d) {}
+};
+
+class Dictionary {
+ public:
+  explicit Dictionary(std::shared_ptr<DictionaryData> data) : data_(std::move(data)) {}
+
+  const std::shared_ptr<DictionaryData>& Data() const { return data_; }
+
+  // "where" (a path, or empty) goes in front of every problem line.
+  static Dictionary FromJson(std::string_view text, const std::string& where) {
+    auto owned = std::make_shared<QJT_Dictionary>();
+    std::vector<std::string> problems;
+    if (!QJT_JsonLoadDictionary(text, owned.get(), &problems)) {
+      std::string message = where.empty() ? "bad dictionary" : where + ": bad dictionary";
+      for (const std::string& p : problems) message += "\n  " + p;
+      throw py::value_error(message);
+    }
+    const QJT_DTD& dtd = owned->GetDTD();
+    return Dictionary(std::make_shared<DictionaryData>(std::move(owned), dtd));
+  }
+
+  static Dictionary Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      errno = ENOENT;
+      PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+      throw py::error_already_set();
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return FromJson(text, path);
+  }
+
+  std::vector<QJT_DictionaryProblem> Check() const { return QJT_CheckDictionary(*data_->dtd); }
+
+  py::str Listing() const {
+    TemporaryFile file;
+    data_->decoder.DumpDTD(file.Path().c_str());
+    return FileText(file);
+  }
+
+ private:
+  std::shared_ptr<DictionaryData> data_;
+};
+
+// An object type, attribute or domain given by number or by name.
+QJT_EntryRef Entry(const py::handle& v) {
+  if (PyLong_Check(v.ptr()) && !PyBool_Check(v.ptr())) {
+    const long n = PyLong_AsLong(v.ptr());
+    if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (n < INT32_MIN || n > INT32_MAX)
+      throw py::key_error("no entry numbered " + py::repr(v).cast<std::string>());
+    return QJT_EntryRef(static_cast<std::int32_t>(n));
+  }
+  if (PyUnicode_Check(v.ptr())) return QJT_EntryRef(v.cast<std::string>());
+  throw py::type_error("an entry is an int (its number) or a str (its name), not " +
+                       py::repr(v).cast<std::string>());
+}
+
+std::vector<QJT_EntryRef> Entries(const py::handle& list) {
+  std::vector<QJT_EntryRef> entries;
+  for (py::handle v : py::iter(list)) entries.push_back(Entry(v));
+  return entries;
+}
+
+// Filter data built over one dictionary, which it keeps alive.
+class Filter {
+ public:
+  Filter(const Dictionary& dictionary, const py::object& objects, const py::object& attributes,
+         const py::object& domainAttributes)
+      : data_(dictionary.Data()) {
+    QJT_FilterBuilder builder(*data_->dtd);
+    if (!objects.is_none()) {
+      for (py::handle type : py::iter(objects)) builder.AllowObject(Entry(type));
+    }
+    if (!attributes.is_none()) {
+      for (auto [type, list] : attributes.cast<py::dict>())
+        builder.RestrictAttributes(Entry(type), Entries(list));
+    }
+    if (!domainAttributes.is_none()) {
+      for (auto [domain, list] : domainAttributes.cast<py::dict>()) {
+        builder.SetGlobalAttributes(Entry(domain), Entries(list));
+      }
+    }
+    std::vector<QJT_FilterProblem> problems;
+    if (!builder.Build(&bits_, &problems)) {
+      std::string message;
+      for (const QJT_FilterProblem& p : problems) message += (message.empty() ? "" : "; ") + p.message;
+      throw py::key_error(message);
+    }
+  }
+
+  const QJT_FilterData& Data() const { return bits_.GetFilterData(); }
+  const std::shared_ptr<DictionaryData>& Dictionary() const { return data_; }
+
+  py::str Listing() const {
+    TemporaryFile file;
+    data_->decoder.DumpFilter(&bits_.GetFilterData(), file.Path().c_str());
+    return FileText(file);
+  }
+
+ private:
+  std::shared_ptr<DictionaryData> data_;
+  QJT_FilterBits bits_;
+};
+
+// The readable result of one decode.
+struct Report {
+  int result = 0;
+
+  std::string Line() const { return result == 0 ? "read without a fault" : "read with a fault"; }
+};
+
+// The message as a writable, NUL-ended copy: Decode unscrambles in place.
+std::string MessageCopy(const py::bytes& message) {
+  char* data = nullptr;
+  Py_ssize_t n = 0;
+  PyBytes_AsStringAndSize(message.ptr(), &data, &n);
+  return std::string(data, static_cast<std::size_t>(n));
+}
+
+// The filter argument: None, or a Filter over "dictionary".
+const Filter* FilterArgument(const py::object& filter, const Dictionary& dictionary) {
+  if (filter.is_none()) return nullptr;
+  const Filter* f = filter.cast<const Filter*>();
+  if (f->Dictionary() != dictionary.Data()) {
+    throw py::value_error("the filter was built over another dictionary than the one given");
+  }
+  return f;
+}
+
+// One decode of "text" (changed in place) onto "receiver", through "filter"
+// when there is one. Needs no GIL of its own.
+Report Decode(const DictionaryData& dictionary, const Filter* filter, std::string& text,
+              QJT_InputInterface& receiver) {
+  cQJT_BufferDecoder decoder = dictionary.decoder;
+  std::optional<QJT_Filter> filtered;
+  QJT_InputInterface* target = &receiver;
+  if (filter != nullptr) target = &filtered.emplace(&receiver, &filter->Data(), dictionary.dtd);
+  Report report;
+  report.result = decoder.Decode(text.data(), target);
+  return report;
+}
+
+py::object DecodeMessage(const py::bytes& message, const Dictionary& dictionary, const py::object& filter,
+                         bool cleanOnly, const std::string& texts, const py::object& consumer) {
+  (void)cleanOnly;
+  const TextMode mode = TextsArgument(texts);
+  const Filter* f = FilterArgument(filter, dictionary);
+  std::string text = MessageCopy(message);
+  if (!consumer.is_none()) {
+    MethodCaller caller(consumer.ptr(), mode);
+    if (caller.Failed()) throw py::error_already_set();
+    Report report = Decode(*dictionary.Data(), f, text, caller);
+    if (caller.Failed()) throw py::error_already_set();
+    return py::cast(report);
+  }
+  py::list calls;
+  RecordList list(calls.ptr(), mode);
+  Report report = Decode(*dictionary.Data(), f, text, list);
+  if (list.Failed()) throw py::error_already_set();
+  return py::make_tuple(calls, report);
+}
+
+Report DecodeReport(const py::bytes& message, const Dictionary& dictionary, const py::object& filter,
+                    bool cleanOnly) {
+  (void)cleanOnly;
+  const Filter* f = FilterArgument(filter, dictionary);
+  std::string text = MessageCopy(message);
+  IgnoreAll nothing;
+  py::gil_scoped_release unlocked;
+  return Decode(*dictionary.Data(), f, text, nothing);
+}
+
+}  // namespace
+
+void AddDecoding(py::module_& m) {
+  py::class_<QJT_DictionaryProblem>(m, "Problem",
+                                    R"(One problem of a dictionary, found by Dictionary.check().)")
+      .def_property_readonly(
+          "kind", [](const QJT_DictionaryProblem& p) { return QJT_DictionaryProblemKindName(p.kind); },
+          R"(What is wrong: "unknown type", "base", "duplicate name", ...)")
+      .def_readonly("drops_values", &QJT_DictionaryProblem::dropsValues,
+                    "True when the decoder drops or misreads values because of it.")
+      .def_readonly("domain", &QJT_DictionaryProblem::domain, "The domain index, or -1.")
+      .def_readonly("number", &QJT_DictionaryProblem::number,
+                    "The attribute, object type or other number involved, or -1.")
+      .def_readonly("name", &QJT_DictionaryProblem::name, "The name (or type name) involved, or \"\".")
+      .def_readonly("message", &QJT_DictionaryProblem::message,
+                    "One readable line: where, what, and what it does.")
+      .def("__str__", [](const QJT_DictionaryProblem& p) { return p.message; })
+      .def("__repr__", [](const QJT_DictionaryProblem& p) { return "<qjt.Problem " + p.message + ">"; });
+
+  py::class_<Dictionary>(m, "Dictionary", R"(A consumer's data dictionary.
+
+Made with Dictionary.from_json(text) or Dictionary.load(path) from the JSON
+dictionary format of the qjt tool. Never changed once made: any number of
+threads may decode with one dictionary at once.)")
+      .def_static(
+          "from_json", [](const std::string& text) { return Dictionary::FromJson(text, ""); },
+          py::arg("text"),
+          R"(A dictionary from its JSON text (the qjt tool's dictionary format).
+
+Raises ValueError listing every problem with its place in the document (a
+syntax error's line and column, or a value's path) when the dictionary cannot
+be built; problems that drop no value do not stop it (see check()).)")
+      .def_static("load", &Dictionary::Load, py::arg("path"), R"(A dictionary from a JSON file; as from_json.
+
+Raises OSError when the file cannot be read.)")
+      .def("check", &Dictionary::Check, R"(The dictionary check's problems, as Problem objects.
+
+Each names the entries involved and what the problem does at decode time; an
+empty list means none was found.)")
+      .def("listing", &Dictionary::Listing, "The dictionary's listing, the text of the decoder's DumpDTD.");
+
+  py::class_<Filter>(m, "Filter", R"(Which object types and attributes a decode lets pass.
+
+Filter(dictionary, objects, attributes=None, domain_attributes=None):
+objects lists the object types allowed with all their attributes;
+attributes maps object types to the only attributes they keep (allowing the
+type too; an empty list lets its objects pass bare); domain_attributes maps
+domains to their global attribute set, outside which no object type's
+attribute of that domain passes. Every entry is a number or a name of the
+dictionary. Raises KeyError naming each entry the dictionary lacks.)")
+      .def(py::init<const Dictionary&, const py::object&, const py::object&, const py::object&>(),
+           py::arg("dictionary"), py::arg("objects") = py::none(), py::arg("attributes") = py::none(),
+           py::arg("domain_attributes") = py::none())
+      .def("listing", &Filter::Listing, "The filter's listing, the text of the decoder's DumpFilter.");
+
+  py::class_<Report>(m, "Report", R"(What one decode found: its result, the first fault and the counts.)")
+      .def_readonly("result", &Report::result, "0 when the whole message was read without a fault, else 1.")
+      .def_property_readonly(
+          "ok", [](const Report& r) { return r.result == 0; },
+          "True when the message was read without a fault.")
+      .def("__str__", &Report::Line)
+      .def("__repr__", [](const Report& r) { return "<qjt.Report " + r.Line() + ">"; });
+
+  m.def("decode", &DecodeMessage, py::arg("message"), py::arg("dictionary"), py::kw_only(),
+        py::arg("filter") = py::none(), py::arg("clean_only") = false, py::arg("texts") = "utf-8",
+        py::arg("consumer") = py::none(),
+        R"(Decodes a message into the calls a consumer receives.
+
+Returns (calls, report): each call a dict of the stream schema under its
+consumer name ({"call": "OnAddObject", "uid": [1003, 5000]}), and the Report.
+With consumer=obj, calls obj's methods instead (on_add_object(uid), ...; a
+method obj lacks means "ignore this call") and returns the Report alone;
+on_start_transaction refuses the transaction by returning a non-zero int.
+
+A fault in the message is not an exception: the report tells it, and the
+calls read before and after it are delivered (clean_only=True delivers none
+of a message with any fault or dropped value). A text that texts="utf-8"
+cannot spell raises UnicodeDecodeError naming the attribute and the call;
+texts="latin1" spells every byte string, texts="bytes" gives bytes.)");
+
+  m.def("decode_report", &DecodeReport, py::arg("message"), py::arg("dictionary"), py::kw_only(),
+        py::arg("filter") = py::none(), py::arg("clean_only") = false,
+        R"(Decodes a message without delivering any call and returns its Report.
+
+Runs without the GIL, so several threads check messages at once.)");
+}
+
+}  // namespace qjt::python

@@ -1,0 +1,64 @@
+// What the Python module adds to the stream schema: which schema::Record
+// member each field fills, Python's spelling of the schema's names, and the
+// names as interned Python strings, shared by the reading and the writing
+// side.
+#ifndef QJT_PYTHON_SCHEMA_NAMES_H
+#define QJT_PYTHON_SCHEMA_NAMES_H
+
+#include <Python.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "json/stream_schema.h"
+
+namespace qjt::python {
+
+// The member of schema::Record that a field fills (kValue: the setter's
+// value, by the field's kind).
+enum class Slot : std::uint8_t { kClientProduct, kClientId, kUid, kAttribute, kValue, kGeometry };
+
+inline Slot SlotOf(const char* name) {
+  if (std::strcmp(name, schema::kClientProductField) == 0) return Slot::kClientProduct;
+  if (std::strcmp(name, schema::kClientIdField) == 0) return Slot::kClientId;
+  if (std::strcmp(name, schema::kUidField) == 0) return Slot::kUid;
+  if (std::strcmp(name, schema::kAttributeField) == 0) return Slot::kAttribute;
+  if (std::strcmp(name, schema::kGeometryField) == 0) return Slot::kGeometry;
+  return Slot::kValue;
+}
+
+// "SetAttributeDMeasure" -> "set_attribute_dmeasure", "clientId" -> "client_id".
+inline std::string SnakeCase(const char* name) {
+  std::string s;
+  for (const char* p = name; *p != '\0'; ++p) {
+    const bool upper = *p >= 'A' && *p <= 'Z';
+    if (upper && p != name && p[-1] >= 'a' && p[-1] <= 'z') s += '_';
+    s += upper ? static_cast<char>(*p - 'A' + 'a') : *p;
+  }
+  return s;
+}
+
+// The schema's names as interned Python strings, made on first use under the
+// GIL and kept for the life of the process (a module is never unloaded).
+struct SchemaNames {
+  PyObject* call;                               // "call"
+  PyObject* producerCalls;                      // dict: "AddObject" -> index into schema::Call
+  PyObject* consumerNames[schema::kCallCount];  // "OnAddObject"
+  std::string methods[schema::kCallCount];      // "on_add_object"
+  PyObject* fields[schema::kCallCount][2];      // each call's field names
+  Slot slots[schema::kCallCount][2];
+  // Inside a geometry.
+  PyObject* type;
+  PyObject* layer;
+  PyObject* width;
+  PyObject* outline;
+  PyObject* holes;
+};
+
+// REQUIRES: the GIL is held.
+const SchemaNames& Names();
+
+}  // namespace qjt::python
+
+#endif  // QJT_PYTHON_SCHEMA_NAMES_H

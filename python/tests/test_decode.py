@@ -1,0 +1,218 @@
+"""Decoding into dicts and into consumer objects; reports, texts, filters and references."""
+
+import gc
+import sys
+import threading
+import tracemalloc
+
+import pytest
+
+import qjt
+from conftest import DICTIONARY_JSON, STREAM, delivered
+
+
+def test_round_trip_delivers_every_call_as_sent(dictionary):
+    message = qjt.encode(STREAM)[0]
+    calls, report = qjt.decode(message, dictionary)
+    assert calls == delivered(STREAM)
+    assert report.result == 0 and report.ok
+    # Encoding what was delivered (consumer names read as producer calls) gives the same bytes.
+    again = [dict(c, call=c["call"][2:]) for c in calls]
+    assert qjt.encode(again, plain=True) == qjt.encode(STREAM, plain=True)
+
+
+class Recorder:
+    """A consumer with every method, recording each call as the dict decode() would give."""
+
+    def __init__(self, refuse=False):
+        self.calls = []
+        self.refuse = refuse
+
+    def __getattr__(self, name):
+        if not name.startswith("on_"):
+            raise AttributeError(name)
+        camel = "On" + "".join(part.capitalize() for part in name[3:].split("_"))
+        camel = {"OnSetAttributeUid": "OnSetAttributeUID", "OnSetAttributeDmeasure": "OnSetAttributeDMeasure",
+                 "OnSetAttributeDateTime": "OnSetAttributeDateTime"}.get(camel, camel)
+
+        def method(*args):
+            self.calls.append((camel, args))
+            return 1 if self.refuse and camel == "OnStartTransaction" else None
+        return method
+
+
+def test_consumer_object_sees_the_same_calls_as_the_list(dictionary):
+    message = qjt.encode(STREAM)[0]
+    calls, _ = qjt.decode(message, dictionary)
+    recorder = Recorder()
+    report = qjt.decode(message, dictionary, consumer=recorder)
+    assert report.ok
+    assert recorder.calls == [(c["call"], tuple(v for k, v in c.items() if k != "call")) for c in calls]
+
+
+def test_missing_methods_are_ignored_and_a_refusal_stops_the_transaction(dictionary):
+    message = qjt.encode(STREAM)[0]
+
+    class OnlyObjects:
+        def __init__(self):
+            self.uids = []
+
+        def on_add_object(self, uid):
+            self.uids.append(uid)
+
+        def on_modify_object(self, uid):
+            self.uids.append(uid)
+
+    only = OnlyObjects()
+    assert qjt.decode(message, dictionary, consumer=only).ok
+    assert only.uids == [[1000, 2**64 - 1], [1001, 7]]
+
+    refusing = Recorder(refuse=True)
+    report = qjt.decode(message, dictionary, consumer=refusing)
+    assert report.result == 1
+    assert refusing.calls == [("OnStartTransaction", (65535,))]
+
+
+def test_an_exception_in_the_consumer_stops_delivery_and_is_raised(dictionary):
+    message = qjt.encode(STREAM)[0]
+    seen = []
+
+    class Failing:
+        def on_add_object(self, uid):
+            raise RuntimeError("consumer broke")
+
+        def on_set_attribute_string(self, attribute, value):
+            seen.append(attribute)
+
+    with pytest.raises(RuntimeError, match="consumer broke"):
+        qjt.decode(message, dictionary, consumer=Failing())
+    assert seen == []
+
+
+def test_a_message_fault_is_the_report_not_an_exception(dictionary):
+    plain = qjt.encode(STREAM, plain=True)[0]
+    cut = qjt.scramble(plain[: len(plain) // 2] + b"}")
+    calls, report = qjt.decode(cut, dictionary)
+    assert report.result == 1 and not report.ok
+    assert calls[:3] == delivered(STREAM)[:3]
+    assert qjt.decode(b"", dictionary)[1].result == 1
+    assert qjt.decode_report(cut, dictionary).result == 1
+
+
+def test_texts_utf8_latin1_or_bytes(dictionary):
+    stream = [STREAM[0], STREAM[1], STREAM[2],
+              {"call": "SetAttributeString", "attribute": 1000, "value": b"ok \xff\xfe"},
+              {"call": "EndObjectUpdate"}, {"call": "EndCommand"}, {"call": "EndTransaction"}]
+    message = qjt.encode(stream)[0]
+    with pytest.raises(UnicodeDecodeError) as error:
+        qjt.decode(message, dictionary)
+    assert error.value.start == 3
+    assert "attribute 1000 in call 3 (OnSetAttributeString)" in str(error.value)
+    assert "texts='latin1'" in str(error.value)
+    assert qjt.decode(message, dictionary, texts="latin1")[0][3]["value"] == "ok \u00ff\u00fe"
+    assert qjt.decode(message, dictionary, texts="bytes")[0][3]["value"] == b"ok \xff\xfe"
+    # latin1 spells every byte string once: encoding the decoded str gives the same message.
+    latin = qjt.decode(message, dictionary, texts="latin1")[0]
+    assert qjt.encode([dict(c, call=c["call"][2:]) for c in latin], plain=True, texts="latin1") == \
+        qjt.encode(stream, plain=True)
+
+
+@pytest.mark.parametrize("text, message", [
+    ('{"domains": [', r"line 1, column \d+: syntax error"),
+    ('{"domains": [{"name": "a", "prefix": "A", "attributes": [{"name": "x", "type": "pointy"}]}]}',
+     r'field "domains\[0\].attributes\[0\]": .*"pointy", which names no kind; its values are dropped'),
+    ('{"domains": [{"name": "a", "prefix": "A", "objects": [{"name": "O", "attributes": ["nope"]}]}]}',
+     r'domains\[0\].objects\[0\].attributes\[0\]'),
+])
+def test_bad_dictionary_raises_with_its_problems(text, message):
+    with pytest.raises(ValueError, match=message):
+        qjt.Dictionary.from_json(text)
+
+
+def test_dictionary_load_check_and_listing(tmp_path, dictionary):
+    path = tmp_path / "dictionary.json"
+    path.write_text(DICTIONARY_JSON)
+    loaded = qjt.Dictionary.load(str(path))
+    assert loaded.listing() == dictionary.listing()
+    assert "1000 Object: Cable" in loaded.listing() and "Attribute: Bearing" in loaded.listing()
+    assert loaded.check() == [] or all(not p.drops_values for p in loaded.check())
+    with pytest.raises(OSError):
+        qjt.Dictionary.load(str(tmp_path / "missing.json"))
+    warned = qjt.Dictionary.from_json(
+        '{"domains": [{"name": "a", "prefix": "A", "attributes": [{"name": "x", "type": "long"},'
+        ' {"name": "x", "type": "short"}]}]}')
+    [problem] = warned.check()
+    assert (problem.kind, problem.drops_values, problem.domain, problem.name) == ("duplicate name", False, 0, "x")
+    assert "both named \"x\"" in str(problem)
+
+
+def test_filter_lets_pass_only_what_it_allows(dictionary):
+    message = qjt.encode(STREAM)[0]
+    only_poles = qjt.Filter(dictionary, ["Pole"])
+    calls, report = qjt.decode(message, dictionary, filter=only_poles)
+    assert report.ok
+    objects = [c for c in calls if c["call"] in ("OnAddObject", "OnModifyObject", "OnDeleteObject")]
+    assert objects == [{"call": "OnModifyObject", "uid": [1001, 7]}, {"call": "OnDeleteObject", "uid": [1001, 8]}]
+
+    labels = qjt.Filter(dictionary, attributes={"Cable": ["Label", 1003]})
+    names = [c["attribute"] for c in qjt.decode(message, dictionary, filter=labels)[0] if "attribute" in c]
+    assert names == [1000, 1003]
+    assert "1003 Attribute: Length" in labels.listing()
+
+
+def test_filter_names_unknown_entries_with_key_error(dictionary):
+    with pytest.raises(KeyError, match='object type "Poles" is not in the dictionary'):
+        qjt.Filter(dictionary, ["Poles"])
+    with pytest.raises(KeyError, match="1500"):
+        qjt.Filter(dictionary, [1500])
+    with pytest.raises(KeyError, match="Colour"):
+        qjt.Filter(dictionary, attributes={"Cable": ["Colour"]})
+    other = qjt.Dictionary.from_json(DICTIONARY_JSON)
+    with pytest.raises(ValueError, match="another dictionary"):
+        qjt.decode(qjt.encode(STREAM)[0], other, filter=qjt.Filter(dictionary, ["Pole"]))
+
+
+def test_many_decodes_leak_no_references(dictionary):
+    message = qjt.encode(STREAM)[0]
+    consumer = Recorder()
+
+    def round():
+        for _ in range(200):
+            qjt.decode(message, dictionary)
+            consumer.calls.clear()
+            qjt.decode(message, dictionary, consumer=consumer)
+            qjt.decode_report(message, dictionary)
+
+    round()  # warm up: interned names, caches
+    gc.collect()
+    counts = (sys.getrefcount(message), sys.getrefcount(dictionary), sys.getrefcount(consumer),
+              sys.getrefcount("OnAddObject"), sys.getrefcount("uid"))
+    objects = len(gc.get_objects())
+    tracemalloc.start()
+    before = tracemalloc.get_traced_memory()[0]
+    round()
+    gc.collect()
+    after = tracemalloc.get_traced_memory()[0]
+    tracemalloc.stop()
+    assert (sys.getrefcount(message), sys.getrefcount(dictionary), sys.getrefcount(consumer),
+            sys.getrefcount("OnAddObject"), sys.getrefcount("uid")) == counts
+    assert len(gc.get_objects()) <= objects + 10
+    assert after - before < 64 * 1024
+
+
+def test_threads_decode_at_once(dictionary):
+    message = qjt.encode(STREAM)[0]
+    expected = qjt.decode(message, dictionary)[0]
+    failures = []
+
+    def work():
+        for _ in range(100):
+            if qjt.decode(message, dictionary)[0] != expected or not qjt.decode_report(message, dictionary).ok:
+                failures.append(1)
+
+    threads = [threading.Thread(target=work) for _ in range(6)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert failures == []
