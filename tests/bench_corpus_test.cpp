@@ -12,6 +12,7 @@
 #include "qjt/encoder.h"
 #include "qjt/filter.h"
 #include "qjt/geometry.h"
+#include "qjt/order_check.h"
 #include "recorder.h"
 
 namespace {
@@ -81,6 +82,22 @@ TEST(BenchCorpusTest, DrawsTheDefinedStream) {
   qjt::bench::ProduceCorpus(counted);
   EXPECT_EQ(counter.Calls(), kCorpusCalls);
   EXPECT_EQ(counter.Geometries(), kCorpusGeometries);
+}
+
+// The corpus calls in order: the order check passes every one on, even
+// with object steps required inside commands.
+TEST(BenchCorpusTest, PassesTheOrderCheckUnchanged) {
+  ChecksumConsumer direct;
+  qjt_test::Feed feed(&direct, kClientProduct);
+  qjt::bench::ProduceCorpus(feed);
+
+  ChecksumConsumer checked;
+  qjt_test::Feed behind(&checked, kClientProduct);
+  QJT_OrderCheck check(&behind, true);
+  qjt::bench::ProduceCorpus(check);
+  EXPECT_EQ(check.Refused(), 0u);
+  EXPECT_EQ(checked.Calls(), direct.Calls());
+  EXPECT_EQ(checked.Checksum(), direct.Checksum());
 }
 
 // One encoder and one decoder, used for several messages as a steady

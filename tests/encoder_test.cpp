@@ -10,6 +10,7 @@
 
 #include "codec/buffer_output.h"
 #include "codec/scramble.h"
+#include "qjt/order_check.h"
 
 namespace {
 
@@ -123,6 +124,32 @@ TEST_F(EncoderTest, EncodeEndReplacesWhatTheMessageHeld) {
   out->EndTransaction();
   EXPECT_EQ(encoder.EncodeEnd(message), 0);
   EXPECT_EQ(Unscrambled(message), plain);
+}
+
+// The writer keeps the last transaction only: a second one before EncodeEnd
+// replaces the first, unless the order check refuses to begin it.
+TEST_F(EncoderTest, ASecondTransactionReplacesTheFirst) {
+  cQJT_BufferEncoder encoder;
+  QJT_OutputInterface* out = nullptr;
+  const auto second = [](QJT_OutputInterface* o) {
+    const int begun = o->StartTransaction();
+    o->DeleteObject(QJT_UID(1, 3));
+    o->EndTransaction();
+    return begun;
+  };
+  encoder.EncodeBegin(0, out);
+  WriteSmallMessage(out);
+  EXPECT_EQ(0, second(out));
+  QJT_String message;
+  ASSERT_EQ(encoder.EncodeEnd(message), 0);
+  EXPECT_EQ(Unscrambled(message), "C{e+{}G{C,AD}}");
+
+  encoder.EncodeBegin(0, out);
+  QJT_OrderCheck check(out);
+  WriteSmallMessage(&check);
+  EXPECT_EQ(2, second(&check));
+  ASSERT_EQ(encoder.EncodeEnd(message), 0);
+  EXPECT_EQ(Unscrambled(message), kSmallMessage);
 }
 
 TEST_F(EncoderTest, EncodeEndWithoutWriterFails) {

@@ -16,6 +16,7 @@
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
 #include "qjt/geometry.h"
+#include "qjt/order_check.h"
 #include "recorder.h"
 #include "stream_balance.h"
 
@@ -226,6 +227,24 @@ TEST_F(RoundTripTest, EveryOperationArrivesAsItWasMade) {
   });
   Decode(second);
   EXPECT_EQ(message, second);
+}
+
+// The round-trip streams are in order: through the order check they give
+// the same calls and, encoded, the same plain text.
+TEST_F(RoundTripTest, StreamsPassTheOrderCheckUnchanged) {
+  for (const Script& script : {Script(EveryOperation), Script(EveryDeliveredOperation)}) {
+    std::string plain = Encode(encoder_, 12, script);
+    Decode(plain);
+    const Script checked = [&](QJT_OutputInterface& out) {
+      QJT_OrderCheck check(&out);
+      script(check);
+      EXPECT_EQ(0u, check.Refused());
+    };
+    std::string checkedPlain = Encode(encoder_, 12, checked);
+    Decode(checkedPlain);
+    EXPECT_EQ(plain, checkedPlain);
+    EXPECT_EQ(Expected(12, script), Expected(12, checked));
+  }
 }
 
 TEST_F(RoundTripTest, NanArrivesAsNan) {

@@ -2,6 +2,12 @@
 // the trace dump in front of it, if asked for), hands out the output
 // interface, and gives back each finished message scrambled. One thread at a
 // time per encoder; independent encoders may run on different threads.
+//
+// WARNING: a message holds one transaction, the last one begun before
+// EncodeEnd. A StartTransaction after an EndTransaction discards the
+// transaction before it, silently; end each message with EncodeEnd before
+// the next StartTransaction. QJT_OrderCheck (qjt/order_check.h) in front of
+// the output refuses that call and every other one out of order.
 #ifndef QJT_ENCODER_H
 #define QJT_ENCODER_H
 

@@ -16,6 +16,7 @@
 #include "qjt/input_base.h"
 #include "qjt/interface_list.h"
 #include "qjt/interfaces.h"
+#include "qjt/order_check.h"
 #include "qjt/scramble.h"
 #include "qjt/string.h"
 #include "qjt/types.h"
