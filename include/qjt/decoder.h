@@ -40,7 +40,7 @@ class KindTable;
 // like a malformed record, the rest of the message is still read, and Decode
 // returns 1. A message longer than "messageBytes" is not read at all.
 struct QJT_DecodeLimits {
-  static constexpr std::size_t kOff = SIZE_MAX;
+  static constexpr std::size_t kOff = SIZE_MAX;  // no bound
 
   std::size_t messageBytes = kOff;       // bytes of the message, before its NUL
   std::size_t textBytes = kOff;          // bytes of one text value, as delivered
@@ -67,9 +67,14 @@ enum QJT_Delivery : std::int32_t {
 
 class QJT_EXPORT cQJT_BufferDecoder {
  public:
+  // A decoder for messages of "clientProduct" read by the numbers of "dtd"
+  // (not owned), with the default scramble table.
   cQJT_BufferDecoder(unsigned short clientProduct, const QJT_DTD& dtd);
+  // The same with "table" (copied) in place of the default table.
   cQJT_BufferDecoder(unsigned short clientProduct, const QJT_DTD& dtd, const QJT_ScrambleTable& table);
+  // The same dictionary and table; the copies share the resolved kinds.
   cQJT_BufferDecoder(const cQJT_BufferDecoder& other);
+  // As the copy constructor.
   cQJT_BufferDecoder& operator=(const cQJT_BufferDecoder& other);
   ~cQJT_BufferDecoder();
 
@@ -90,13 +95,16 @@ class QJT_EXPORT cQJT_BufferDecoder {
 
   // Name lookups; the texts belong to the dictionary (or are the constant "?").
   const char* Prefix(int number) const;
+  // The name of object type "number".
   const char* ObjName(int number) const;
+  // The name of attribute "number" (its low 16 bits).
   const char* AttrName(int number) const;
   // The name(s) of "value" of the enumerated attribute, or an empty string.
   QJT_String EnumName(short attribute, short value) const;
 
   // Listings, written to "path"; a file that cannot be opened is not reported.
   void DumpDTD(const char* path) const;
+  // What "filter" (one record per domain) allows, in the same line formats.
   void DumpFilter(const QJT_FilterData* filter, const char* path) const;
 
  private:

@@ -15,17 +15,17 @@
 
 // One relation of an object type; the library only lists it.
 struct QJT_DTDRelation {
-  std::int32_t number;
+  std::int32_t number;  // the relation's own number
   std::int32_t target;  // object type number of the related type
 };
 
 // One object type.
 struct QJT_DTDObject {
-  const char* name;                // may be null
-  const std::int32_t* attributes;  // full attribute numbers, in -32768..32767
-  std::int32_t attributeCount;
-  const QJT_DTDRelation* relations;
-  std::int32_t relationCount;
+  const char* name;                  // may be null
+  const std::int32_t* attributes;    // full attribute numbers, in -32768..32767
+  std::int32_t attributeCount;       // entries in "attributes"
+  const QJT_DTDRelation* relations;  // listed only
+  std::int32_t relationCount;        // entries in "relations"
 };
 
 // One entry of a domain's attribute table. Its type name decides how the
@@ -69,28 +69,29 @@ struct QJT_DTDAttribute {
 // One enumerated type. kind 0: values[v] names value v; kind 1: values[k]
 // names bit k; other kinds name nothing.
 struct QJT_DTDEnumerator {
-  const char* name;  // may be null
-  const char* const* values;
-  std::int32_t valueCount;
-  std::int32_t kind;
+  const char* name;           // may be null
+  const char* const* values;  // the value or bit names; entries may be null
+  std::int32_t valueCount;    // entries in "values"
+  std::int32_t kind;          // 0 values, 1 bits, anything else names nothing
 };
 
 // One domain; its index in QJT_DTD::domains is its domain index.
 struct QJT_DTDDomain {
-  const char* prefix;  // may be null
-  const char* name;
-  std::int32_t base;  // domain index * 1000
-  const QJT_DTDObject* objects;
-  std::int32_t objectCount;
-  const QJT_DTDAttribute* attributes;
-  std::int32_t attributeCount;
-  const QJT_DTDEnumerator* enumerators;
-  std::int32_t enumeratorCount;
+  const char* prefix;                    // may be null
+  const char* name;                      // listed only; may be null
+  std::int32_t base;                     // domain index * 1000
+  const QJT_DTDObject* objects;          // by local object index
+  std::int32_t objectCount;              // entries in "objects"
+  const QJT_DTDAttribute* attributes;    // by local attribute index
+  std::int32_t attributeCount;           // entries in "attributes"
+  const QJT_DTDEnumerator* enumerators;  // the enumerated types
+  std::int32_t enumeratorCount;          // entries in "enumerators"
 };
 
+// A whole dictionary: its domains, by domain index.
 struct QJT_DTD {
-  const QJT_DTDDomain* domains;
-  std::int32_t domainCount;
+  const QJT_DTDDomain* domains;  // domain 0 first
+  std::int32_t domainCount;      // entries in "domains"
 };
 
 // Filter data: one record per domain, in domain index order, domain 0
@@ -102,10 +103,16 @@ class QJT_EXPORT QJT_FilterData {
   const unsigned char* const* objectAttributes;  // per object type, by list position; may be null
   const unsigned char* globalAttributes;         // by local attribute index; null restricts nothing
 
+  // Bit "bit" of the set "bits".
   bool GetBit(const unsigned char* const bits, int bit) const;
+  // Whether the domain restricts its attributes globally.
   bool HasGlobalAttributes() const;
+  // The global bit of local attribute index "attribute" (true without a set).
   bool IsAttributeAllowed(int attribute) const;
+  // The bit of list position "position" for local object index "object"
+  // (false without a set).
   bool IsObjAttrAllowed(int object, int position) const;
+  // The bit of local object index "object".
   bool IsObjectAllowed(int object) const;
 };
 

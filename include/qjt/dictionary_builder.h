@@ -51,11 +51,14 @@ enum class QJT_EnumeratorKind : std::int32_t {
 // every other domain; found in no domain, or only in several other domains,
 // it is an error of Build.
 struct QJT_EntryRef {
-  QJT_EntryRef(std::int32_t n) : byName(false), number(n) {}                     // NOLINT: implicit, so
-  QJT_EntryRef(const char* n) : byName(true), number(-1), name(n ? n : "") {}    // NOLINT: lists read
-  QJT_EntryRef(std::string n) : byName(true), number(-1), name(std::move(n)) {}  // NOLINT: {1000, "Label"}
+  // By number "n". The three are implicit so that lists read {1000, "Label"}.
+  QJT_EntryRef(std::int32_t n) : byName(false), number(n) {}  // NOLINT: implicit by design
+  // By name "n" (null counts as empty).
+  QJT_EntryRef(const char* n) : byName(true), number(-1), name(n ? n : "") {}  // NOLINT: implicit by design
+  // By name "n".
+  QJT_EntryRef(std::string n) : byName(true), number(-1), name(std::move(n)) {}  // NOLINT: implicit by design
 
-  bool byName;
+  bool byName;          // which of the two refers
   std::int32_t number;  // when !byName
   std::string name;     // when byName
 };

@@ -67,19 +67,20 @@ enum class QJT_DictionaryTable : std::int32_t {
   kEnumerator,  // the enumerated types; "item" a value index, or -1
 };
 
+// One problem of a dictionary, with the place it stands at.
 struct QJT_DictionaryProblem {
-  QJT_DictionaryProblemKind kind;
+  QJT_DictionaryProblemKind kind;  // what is wrong
   // True when the decoder drops or misreads values because of it (kLayout,
   // kBase, kUnknownType); the dictionary builder refuses such a dictionary.
   bool dropsValues;
-  std::int32_t domain;  // the domain index, or -1 when no domain is concerned
-  QJT_DictionaryTable table;
-  std::int32_t entry;   // the entry's index in "table", or -1
-  std::int32_t item;    // a position inside the entry (see QJT_DictionaryTable), or -1
-  std::int32_t number;  // the attribute, object type or other number involved, or -1
-  std::int32_t other;   // the index of the earlier entry of a kDuplicateName, or -1
-  std::string name;     // the name (or type name) involved, "" when it is null
-  std::string message;  // one readable line: where, what, and what it does
+  std::int32_t domain;        // the domain index, or -1 when no domain is concerned
+  QJT_DictionaryTable table;  // the table of the entry
+  std::int32_t entry;         // the entry's index in "table", or -1
+  std::int32_t item;          // a position inside the entry (see QJT_DictionaryTable), or -1
+  std::int32_t number;        // the attribute, object type or other number involved, or -1
+  std::int32_t other;         // the index of the earlier entry of a kDuplicateName, or -1
+  std::string name;           // the name (or type name) involved, "" when it is null
+  std::string message;        // one readable line: where, what, and what it does
 };
 
 // A short constant name of "kind" ("unknown type", "base", ...), for

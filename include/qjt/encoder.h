@@ -41,6 +41,7 @@ class QJT_EXPORT cQJT_BufferEncoder {
   int EncodeEnd(QJT_String& message);
   // The interface handed out (the writer or the dump), or null.
   QJT_OutputInterface* GetOutput() const;
+  // Uses "table" (copied) for the messages that follow.
   void SetScrambleTable(const QJT_ScrambleTable& table);
 
  private:

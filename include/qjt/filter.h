@@ -20,9 +20,12 @@ class QJT_EXPORT QJT_FilterImpl {
   QJT_FilterImpl& operator=(const QJT_FilterImpl&) = default;
   ~QJT_FilterImpl();
 
+  // The filter data to test against, one record per domain (not owned).
   void SetFD(const QJT_FilterData* data);
+  // The dictionary the numbers belong to (not owned).
   void SetDTD(const QJT_DTD* dictionary);
 
+  // Whether object type "type" passes: its domain's object bit.
   bool IsObjectAllowed(short type);
   // 991 to 999 always pass; otherwise both the global set of the attribute's
   // domain (when present) and the object type's own set must allow it.
@@ -36,11 +39,15 @@ class QJT_EXPORT QJT_FilterImpl {
   const QJT_DTD* dtd;
 };
 
+// The filter itself: pass it to Decode in place of "receiver".
 class QJT_EXPORT QJT_Filter : public QJT_InputInterface {
  public:
+  // Passes what "filterData" allows, by the numbers of "dtd", on to
+  // "receiver"; none of the three is owned.
   QJT_Filter(QJT_InputInterface* receiver, const QJT_FilterData* filterData, const QJT_DTD* dtd);
   // Copies share receiver and data and take over the pass state.
   QJT_Filter(const QJT_Filter& other);
+  // As the copy: shares receiver and data, takes over the pass state.
   QJT_Filter& operator=(const QJT_Filter& other);
   ~QJT_Filter() override;
 

@@ -16,6 +16,7 @@
 #include "qjt/dictionary_builder.h"
 #include "qjt/export.h"
 
+// What is wrong with one choice of a filter builder.
 enum class QJT_FilterProblemKind : std::int32_t {
   kUnknownNumber,  // an object type, attribute or domain number the dictionary does not hold
   kUnknownName,    // a name the dictionary does not hold where it was looked for
@@ -23,8 +24,9 @@ enum class QJT_FilterProblemKind : std::int32_t {
   kNotInList,      // an attribute that the object type's attribute list does not hold
 };
 
+// One problem of a filter builder's choices, with the place it stands at.
 struct QJT_FilterProblem {
-  QJT_FilterProblemKind kind;
+  QJT_FilterProblemKind kind;  // what is wrong
   std::int32_t call;    // which choice: 0 for the builder's first Allow/Restrict/Set call, 1 the next...
   std::int32_t item;    // the position in that call's attribute list, or -1 for its first argument
   std::int32_t number;  // the number given, or -1 for a name

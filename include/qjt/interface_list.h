@@ -7,10 +7,11 @@
 #include "qjt/export.h"
 #include "qjt/interfaces.h"
 
+// One entry of a list; the list creates and frees its nodes.
 class QJT_EXPORT QJT_InputInterfaceNode {
  public:
   QJT_InputInterface* inputInterface;  // not owned
-  QJT_InputInterfaceNode* next;
+  QJT_InputInterfaceNode* next;        // the next entry, or null
 
   QJT_InputInterfaceNode() : inputInterface(nullptr), next(nullptr) {}
   QJT_InputInterfaceNode(const QJT_InputInterfaceNode&) = default;
@@ -24,6 +25,7 @@ class QJT_EXPORT QJT_InputInterfaceList : public QJT_InputInterface {
   // A copy delivers to the same interfaces in the same order, with nodes of
   // its own: the two lists are independent from then on.
   QJT_InputInterfaceList(const QJT_InputInterfaceList& other);
+  // Replaces the entries with copies of those of "other".
   QJT_InputInterfaceList& operator=(const QJT_InputInterfaceList& other);
   ~QJT_InputInterfaceList() override;
 

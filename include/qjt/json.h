@@ -43,6 +43,7 @@ enum class QJT_JsonTexts { utf8, latin1 };
 // name ("OnAddObject"), so a decoded stream can be encoded again.
 class QJT_JSON_EXPORT QJT_JsonStreamReader {
  public:
+  // Reads from "in" (not owned), texts spelled as "texts" says.
   explicit QJT_JsonStreamReader(std::istream& in, QJT_JsonTexts texts = QJT_JsonTexts::utf8);
   ~QJT_JsonStreamReader();
   QJT_JsonStreamReader(const QJT_JsonStreamReader&) = delete;
@@ -61,9 +62,9 @@ class QJT_JSON_EXPORT QJT_JsonStreamReader {
   // The ready call: its producer name, whether it begins or ends a
   // transaction, and a transaction's clientProduct (0 when the line has none).
   const char* CallName() const;
-  bool IsStartTransaction() const;
-  bool IsEndTransaction() const;
-  unsigned short ClientProduct() const;
+  bool IsStartTransaction() const;       // the ready call is StartTransaction
+  bool IsEndTransaction() const;         // the ready call is EndTransaction
+  unsigned short ClientProduct() const;  // the ready transaction's clientProduct
 
   // The number (from 1) of the line read last.
   std::int64_t Line() const;
@@ -82,6 +83,7 @@ class QJT_JSON_EXPORT QJT_JsonStreamReader {
 // buffered: Flush (or the destructor) hands it to the stream.
 class QJT_JSON_EXPORT QJT_JsonStreamWriter : public QJT_InputInterface {
  public:
+  // Writes to "out" (not owned), texts spelled as "texts" says.
   explicit QJT_JsonStreamWriter(std::ostream& out, QJT_JsonTexts texts = QJT_JsonTexts::utf8,
                                 bool producerNames = false);
   ~QJT_JsonStreamWriter() override;
@@ -90,11 +92,13 @@ class QJT_JSON_EXPORT QJT_JsonStreamWriter : public QJT_InputInterface {
 
   // Writes the line {"result":"result"} that ends a decoded message.
   void WriteResult(int result);
+  // Hands the buffered lines to the stream.
   void Flush();
 
   // False once a text could not be spelled (utf8 texts only): Error names its
   // attribute and object; from then on nothing more is written.
   bool Good() const;
+  // Why the writer stopped; empty while Good.
   const std::string& Error() const;
 
   int OnStartTransaction(unsigned short clientProduct) override;

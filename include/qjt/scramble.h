@@ -9,6 +9,7 @@
 
 #include "qjt/export.h"
 
+// The 256 entries that drive the running key of the message's middle bytes.
 using QJT_ScrambleTable = std::array<std::uint16_t, 256>;
 
 // The default table of the message format; it never changes.

@@ -13,18 +13,22 @@ class QJT_EXPORT QJT_String {
  public:
   // A null pointer or an empty text gives a string without a buffer.
   QJT_String();
+  // A copy of "text".
   QJT_String(const char* text);  // NOLINT: implicit by design
+  // A copy of the text of "other", in a buffer of its own.
   QJT_String(const QJT_String& other);
   virtual ~QJT_String();
 
   // Assigning the string's own buffer pointer changes nothing; a text that
   // lies inside the buffer is copied before the old buffer is released.
   QJT_String& operator=(const char* text);
+  // Takes a copy of the text of "other".
   QJT_String& operator=(const QJT_String& other);
 
   // Never null: without a buffer, a static empty text. Valid until the string
   // replaces its buffer or is destroyed.
   operator const char*() const;
+  // The text's length in bytes (measured each time; 0 without a buffer).
   std::int32_t GetLength() const;
   // Without a buffer, 0 for any "index"; with one,
   // REQUIRES: 0 <= "index" <= GetLength().
@@ -37,13 +41,18 @@ class QJT_EXPORT QJT_String {
   // Hands the buffer (or null) to the caller, who frees it with delete[].
   char* DeattachBuffer();
 
+  // Appends "text" (null appends nothing).
   QJT_String& operator+=(const char* text);
+  // Appends the text of "other".
   QJT_String& operator+=(const QJT_String& other);
+  // A new string: this text followed by "text".
   QJT_String operator+(const char* text);
+  // A new string: this text followed by that of "other".
   QJT_String operator+(const QJT_String& other);
 
-  // ASCII letters only; other bytes stay.
+  // Folds 'A'..'Z' onto 'a'..'z'; other bytes stay.
   void MakeLower();
+  // Folds 'a'..'z' onto 'A'..'Z'; other bytes stay.
   void MakeUpper();
 
   // A null "text" equals only the string without a buffer; otherwise every
@@ -69,6 +78,7 @@ class QJT_EXPORT QJT_String {
       __attribute__((format(printf, 2, 3)))
 #endif
       ;
+  // Format with the arguments of a va_list.
   std::int32_t FormatV(const char* format, va_list arguments);
 
  private:

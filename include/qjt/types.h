@@ -12,10 +12,11 @@
 // Equality only; the field order (id first) is part of the binary layout.
 class QJT_EXPORT QJT_UID {
  public:
-  std::uint64_t id;
-  short type;
+  std::uint64_t id;  // the object's id in the producer's model
+  short type;        // its object type number in the dictionary
 
-  QJT_UID() : id(0), type(0) {}
+  QJT_UID() : id(0), type(0) {}  // type 0, id 0
+  // The object "objectId" of type "objectType".
   QJT_UID(short objectType, std::uint64_t objectId) : id(objectId), type(objectType) {}
   QJT_UID(const QJT_UID&) = default;
   QJT_UID& operator=(const QJT_UID&) = default;
@@ -30,10 +31,11 @@ class QJT_Angle;
 // bits; a rotated coordinate that does not fit saturates at the 32-bit limit.
 class QJT_EXPORT QJT_Point {
  public:
-  std::int32_t x;
-  std::int32_t y;
+  std::int32_t x;  // horizontal coordinate
+  std::int32_t y;  // vertical coordinate
 
-  QJT_Point() : x(0), y(0) {}
+  QJT_Point() : x(0), y(0) {}  // the origin
+  // The point ("px", "py").
   QJT_Point(std::int32_t px, std::int32_t py) : x(px), y(py) {}
   QJT_Point(const QJT_Point&) = default;
   QJT_Point& operator=(const QJT_Point&) = default;
@@ -54,9 +56,10 @@ class QJT_EXPORT QJT_Point {
 // An integer length.
 class QJT_EXPORT QJT_Measure {
  public:
-  std::int32_t value;
+  std::int32_t value;  // the length
 
-  QJT_Measure() : value(0) {}
+  QJT_Measure() : value(0) {}  // zero
+  // Converts from the plain number "length".
   QJT_Measure(const std::int32_t& length) : value(length) {}  // NOLINT: implicit by design
 
   bool operator==(const QJT_Measure& o) const { return value == o.value; }
@@ -70,9 +73,10 @@ class QJT_EXPORT QJT_Measure {
 // A floating length; comparisons follow IEEE rules (NaN is unequal to all).
 class QJT_EXPORT QJT_DMeasure {
  public:
-  double value;
+  double value;  // the length
 
-  QJT_DMeasure() : value(0.0) {}
+  QJT_DMeasure() : value(0.0) {}  // zero
+  // Converts from the plain number "length".
   QJT_DMeasure(const double& length) : value(length) {}  // NOLINT: implicit by design
 
   bool operator==(const QJT_DMeasure& o) const { return value == o.value; }
@@ -86,9 +90,10 @@ class QJT_EXPORT QJT_DMeasure {
 // An angle in ten-thousandths of a degree: 900000 is a right angle.
 class QJT_EXPORT QJT_Angle {
  public:
-  std::int32_t value;
+  std::int32_t value;  // ten-thousandths of a degree
 
-  QJT_Angle() : value(0) {}
+  QJT_Angle() : value(0) {}  // no turn
+  // Converts from a plain number of ten-thousandths of a degree.
   QJT_Angle(const std::int32_t& tenThousandthsOfDegree)
       : value(tenThousandthsOfDegree) {}  // NOLINT: implicit by design
 
