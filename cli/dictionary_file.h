@@ -1,4 +1,4 @@
-// Loading the tool's dictionary files: problems that keep the dictionary
+// Loading the tool's dictionary and filter files: problems that keep the dictionary
 // from loading end the run (status 2), each on its own line naming the file;
 // warnings go to standard error and the run goes on.
 #ifndef QJT_CLI_DICTIONARY_FILE_H
@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "qjt/dictionary_builder.h"
+#include "qjt/filter_builder.h"
 
 namespace qjt::cli {
 
 // The dictionary in the JSON file "path". With "problems", every problem
 // (warnings included) is stored there instead of being printed.
 QJT_Dictionary LoadDictionary(const std::string& path, std::vector<std::string>* problems = nullptr);
+
+// The filter in the JSON file "path", over "dictionary".
+QJT_FilterBits LoadFilter(const std::string& path, const QJT_Dictionary& dictionary);
 
 }  // namespace qjt::cli
 

@@ -62,6 +62,25 @@ int Dictionary(const Options& options) {
   return kDone;
 }
 
-int Filter(const Options&) { throw ToolError("qjt filter: not available yet"); }
+QJT_FilterBits LoadFilter(const std::string& path, const QJT_Dictionary& dictionary) {
+  InputFile file(path);
+  QJT_FilterBits bits;
+  std::vector<std::string> problems;
+  if (!QJT_JsonLoadFilter(file.ReadAll(), dictionary.GetDTD(), &bits, &problems)) {
+    std::string lines;
+    for (const std::string& p : problems) lines += (lines.empty() ? "" : "\n") + file.Name() + ": " + p;
+    throw ToolError(lines);
+  }
+  return bits;
+}
+
+int Filter(const Options& options) {
+  const QJT_Dictionary dictionary = LoadDictionary(options.dictionary);
+  const QJT_FilterBits bits = LoadFilter(options.input, dictionary);
+  OutputFile output(options.output);
+  cQJT_BufferDecoder(0, dictionary.GetDTD()).DumpFilter(&bits.GetFilterData(), output.LibraryPath().c_str());
+  output.Commit();
+  return kDone;
+}
 
 }  // namespace qjt::cli

@@ -12,7 +12,10 @@
 #include "codec/scramble.h"
 #include "json/stream_schema.h"
 #include "qjt/debug.h"
+#include "qjt/decode_report.h"
 #include "qjt/decoder.h"
+#include "qjt/filter.h"
+#include "qjt/filter_builder.h"
 #include "qjt/json.h"
 
 namespace qjt::cli {
@@ -74,18 +77,20 @@ int Decode(const Options& options) {
   }
   const QJT_JsonTexts texts = ParseTexts(options.texts);
   cQJT_BufferDecoder decoder(0, dictionary.GetDTD(), table);
+  QJT_FilterBits filterBits;
+  if (!options.filter.empty()) filterBits = LoadFilter(options.filter, dictionary);
   InputFile input(options.input);
   MessageReader reader(input.Stream(), options.plain);
   OutputFile output(options.output);
 
   std::unique_ptr<QJT_JsonStreamWriter> writer;
   Discard discard;
-  QJT_InputInterface* receiver = nullptr;
+  QJT_InputInterface* sink = nullptr;
   if (trace) {
-    receiver = QJT_Debug::AddDump(&discard, output.LibraryPath().c_str());
+    sink = QJT_Debug::AddDump(&discard, output.LibraryPath().c_str());
   } else {
     writer = std::make_unique<QJT_JsonStreamWriter>(output.Stream(), texts);
-    receiver = writer.get();
+    sink = writer.get();
   }
   struct DumpCloser {
     QJT_InputInterface* dump;
@@ -93,7 +98,14 @@ int Decode(const Options& options) {
     ~DumpCloser() {
       if (trace) QJT_Debug::RemoveDump(dump);
     }
-  } closer{receiver, trace};
+  } closer{sink, trace};
+  // The filter goes in front of the output, so both formats show what it lets pass.
+  std::unique_ptr<QJT_Filter> filter;
+  if (!options.filter.empty()) {
+    filter = std::make_unique<QJT_Filter>(sink, &filterBits.GetFilterData(), &dictionary.GetDTD());
+  }
+  QJT_InputInterface* receiver = filter ? static_cast<QJT_InputInterface*>(filter.get()) : sink;
+  const QJT_Delivery delivery = options.cleanOnly ? QJT_DeliverCleanOnly : QJT_DeliverTolerant;
 
   const std::uint32_t seed = Seed();
   int status = kDone;
@@ -101,23 +113,24 @@ int Decode(const Options& options) {
   while (reader.Next(message)) {
     const std::string which = input.Name() + ": message " + std::to_string(reader.Number()) + " (byte " +
                               std::to_string(reader.Offset()) + ")";
-    int result = 1;
-    std::string fault;
+    QJT_DecodeReport report;
+    std::string line;
     if (options.plain && !IsPlainMessage(message)) {
-      fault = "not a plain message: it must begin with \"C{\" and end with \"}\"";
+      report.result = 1;
+      line = "not a plain message: it must begin with \"C{\" and end with \"}\"";
     } else {
       if (options.plain) ScrambleMessage(message.data(), message.size(), seed, table);
-      result = decoder.Decode(message.data(), receiver);
-      if (result != 0) fault = "read with a fault";
+      decoder.Decode(message.data(), receiver, &report, delivery);
+      line = static_cast<const char*>(QJT_ReportLine(report));
     }
     if (writer) {
       if (!writer->Good()) throw ToolError(which + ": " + writer->Error() + " (--texts latin1)");
-      writer->WriteResult(result);
+      writer->WriteResult(report);
     }
-    if (result != 0) {
-      std::cerr << which << ": " << fault << "\n";
-      status = kFault;
+    if (report.result != 0 || report.noKindDropped != 0 || report.formDropped != 0) {
+      std::cerr << which << ": " << line << "\n";
     }
+    if (report.result != 0) status = kFault;
   }
   if (writer) writer->Flush();
   if (trace) {

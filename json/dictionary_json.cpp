@@ -12,49 +12,14 @@
 namespace {
 
 using Json = nlohmann::json;
+using qjt::json::At;
+using qjt::json::CheckKeys;
 using qjt::json::Fail;
+using qjt::json::List;
+using qjt::json::Member;
+using qjt::json::Name;
+using qjt::json::Ref;
 using qjt::schema::Kind;
-
-std::string At(const std::string& where, std::size_t index) {
-  return where + "[" + std::to_string(index) + "]";
-}
-
-// The member "key" of "object" if present and not null, else null.
-const Json* Member(const Json& object, const char* key) {
-  const auto it = object.find(key);
-  return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
-const Json& List(const Json& object, const char* key, const std::string& where, const Json& empty) {
-  const Json* list = Member(object, key);
-  if (list == nullptr) return empty;
-  if (!list->is_array()) Fail(where + "." + key, "expected a list");
-  return *list;
-}
-
-// A name: null or absent gives null (the raw layout allows it; the check
-// reports where the listings print it).
-const char* Name(const Json& object, const char* key, const std::string& where) {
-  const Json* name = Member(object, key);
-  if (name == nullptr) return nullptr;
-  if (!name->is_string()) Fail(where + "." + key, "expected a text");
-  return name->get_ref<const std::string&>().c_str();
-}
-
-void CheckKeys(const Json& object, const std::string& where, std::initializer_list<const char*> keys) {
-  if (!object.is_object()) Fail(where, "expected an object");
-  for (const auto& item : object.items()) {
-    bool known = false;
-    for (const char* key : keys) known = known || item.key() == key;
-    if (!known) Fail(where, "unknown field \"" + item.key() + "\"");
-  }
-}
-
-// A reference to an attribute or object type: its number or its name.
-QJT_EntryRef Ref(const Json& value, const std::string& where) {
-  if (value.is_string()) return QJT_EntryRef(value.get<std::string>());
-  return QJT_EntryRef(static_cast<std::int32_t>(qjt::json::Integer(value, Kind::kLong, where)));
-}
 
 // The JSON location of what "problem" is about.
 std::string Location(const QJT_DictionaryProblem& p) {
@@ -77,19 +42,6 @@ std::string Location(const QJT_DictionaryProblem& p) {
       return p.item < 0 ? where : where + ".values[" + std::to_string(p.item) + "]";
   }
   return where;
-}
-
-// A problem that does not keep the builder from building.
-bool IsWarning(const QJT_DictionaryProblem& p) {
-  switch (p.kind) {
-    case QJT_DictionaryProblemKind::kUnknownName:
-    case QJT_DictionaryProblemKind::kUnknownNumber:
-    case QJT_DictionaryProblemKind::kAmbiguousName:
-    case QJT_DictionaryProblemKind::kInvalid:
-      return false;
-    default:
-      return !p.dropsValues;
-  }
 }
 
 void Declare(const Json& doc, QJT_DictionaryBuilder& builder) {
@@ -176,20 +128,15 @@ bool QJT_JsonLoadDictionary(std::string_view text, QJT_Dictionary* out, std::vec
   std::vector<std::string> found;
   bool built = false;
   try {
-    Json doc;
-    try {
-      doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-      throw qjt::json::JsonError(qjt::json::DocumentParseErrorText(e.what()));
-    }
+    const Json doc = qjt::json::ParseDocument(text);
     QJT_DictionaryBuilder builder;
     Declare(doc, builder);
     std::vector<QJT_DictionaryProblem> checked;
     built = builder.Build(out, &checked);
     for (const QJT_DictionaryProblem& p : checked) {
       const std::string where = Location(p);
-      found.push_back((where.empty() ? "" : "field \"" + where + "\": ") + (IsWarning(p) ? "warning: " : "") +
-                      p.message);
+      found.push_back((where.empty() ? "" : "field \"" + where + "\": ") +
+                      (QJT_DictionaryProblemStopsBuild(p) ? "" : "warning: ") + p.message);
     }
   } catch (const qjt::json::JsonError& e) {
     found.push_back(e.what());

@@ -71,3 +71,54 @@ std::string DocumentParseErrorText(const char* what) {
 }
 
 }  // namespace qjt::json
+
+namespace qjt::json {
+
+nlohmann::json ParseDocument(std::string_view text) {
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw JsonError(DocumentParseErrorText(e.what()));
+  }
+}
+
+std::string At(const std::string& where, std::size_t index) {
+  return where + "[" + std::to_string(index) + "]";
+}
+
+const nlohmann::json* Member(const nlohmann::json& object, const char* key) {
+  const auto it = object.find(key);
+  return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+const nlohmann::json& List(const nlohmann::json& object, const char* key, const std::string& where,
+                           const nlohmann::json& empty) {
+  const nlohmann::json* list = Member(object, key);
+  if (list == nullptr) return empty;
+  if (!list->is_array()) Fail(where + "." + key, "expected a list");
+  return *list;
+}
+
+const char* Name(const nlohmann::json& object, const char* key, const std::string& where) {
+  const nlohmann::json* name = Member(object, key);
+  if (name == nullptr) return nullptr;
+  if (!name->is_string()) Fail(where + "." + key, "expected a text");
+  return name->get_ref<const std::string&>().c_str();
+}
+
+void CheckKeys(const nlohmann::json& object, const std::string& where,
+               std::initializer_list<const char*> keys) {
+  if (!object.is_object()) Fail(where, "expected an object");
+  for (const auto& item : object.items()) {
+    bool known = false;
+    for (const char* key : keys) known = known || item.key() == key;
+    if (!known) Fail(where, "unknown field \"" + item.key() + "\"");
+  }
+}
+
+QJT_EntryRef Ref(const nlohmann::json& value, const std::string& where) {
+  if (value.is_string()) return QJT_EntryRef(value.get<std::string>());
+  return QJT_EntryRef(static_cast<std::int32_t>(Integer(value, schema::Kind::kLong, where)));
+}
+
+}  // namespace qjt::json

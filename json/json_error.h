@@ -8,11 +8,14 @@
 #define QJT_JSON_JSON_ERROR_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "json/stream_schema.h"
+#include "qjt/dictionary_builder.h"
 
 namespace qjt::json {
 
@@ -36,6 +39,25 @@ double Number(const nlohmann::json& value, const std::string& where);
 std::string ParseErrorText(const char* what, std::size_t byte);
 // The same for a whole document: "line L, column C: ...".
 std::string DocumentParseErrorText(const char* what);
+
+// Parses a whole document; a syntax error throws with its line and column.
+nlohmann::json ParseDocument(std::string_view text);
+
+// The paths of the values of a document: "where" plus "[index]".
+std::string At(const std::string& where, std::size_t index);
+// The member "key" of "object" if present and not null, else null.
+const nlohmann::json* Member(const nlohmann::json& object, const char* key);
+// The list "key" of "object" (absent or null: "empty").
+const nlohmann::json& List(const nlohmann::json& object, const char* key, const std::string& where,
+                           const nlohmann::json& empty);
+// The text "key" of "object"; absent or null gives null (the raw layout
+// allows null names; the dictionary check reports where they print).
+const char* Name(const nlohmann::json& object, const char* key, const std::string& where);
+// Fails unless "object" is an object whose members are all among "keys".
+void CheckKeys(const nlohmann::json& object, const std::string& where,
+               std::initializer_list<const char*> keys);
+// A reference to a dictionary entry: its number or its name.
+QJT_EntryRef Ref(const nlohmann::json& value, const std::string& where);
 
 }  // namespace qjt::json
 

@@ -6,12 +6,7 @@
 
 bool QJT_JsonReadScrambleTable(std::string_view text, QJT_ScrambleTable& table, std::string& error) {
   try {
-    nlohmann::json doc;
-    try {
-      doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-      throw qjt::json::JsonError(qjt::json::ParseErrorText(e.what(), e.byte));
-    }
+    const nlohmann::json doc = qjt::json::ParseDocument(text);
     if (!doc.is_array() || doc.size() != table.size()) {
       throw qjt::json::JsonError("expected an array of " + std::to_string(table.size()) +
                                  " integers 0..65535");

@@ -211,6 +211,63 @@ void QJT_JsonStreamWriter::WriteResult(int result) {
   state->EndLine();
 }
 
+void QJT_JsonStreamWriter::WriteResult(const QJT_DecodeReport& report) {
+  if (report.result == 0) {
+    WriteResult(0);
+    return;
+  }
+  if (!state->good) return;
+  std::string& line = state->line;
+  auto field = [&line](const char* name) {
+    line += ",\"";
+    line += name;
+    line += "\":";
+  };
+  auto byte = [&line](char c) {
+    qjt::json::AppendString(line, c == '\0' ? std::string_view() : std::string_view(&c, 1), true);
+  };
+  line += "{\"result\":";
+  qjt::json::AppendInteger(line, report.result);
+  line += ",\"fault\":{\"kind\":\"";
+  line += QJT_FaultName(report.fault);
+  line += '"';
+  field("offset");
+  qjt::json::AppendInteger(line, report.offset);
+  field("found");
+  byte(report.found);
+  if (report.expected != '\0') {
+    field("expected");
+    byte(report.expected);
+  }
+  field("record");
+  qjt::json::AppendString(line, QJT_RecordName(report.record));
+  if (report.inObject) {
+    field("object");
+    state->Uid(report.object);
+  }
+  if (report.attribute != 0) {
+    field("attribute");
+    qjt::json::AppendInteger(line, report.attribute);
+  }
+  field("calls");
+  qjt::json::AppendUnsigned(line, report.calls);
+  field("noKindDropped");
+  qjt::json::AppendUnsigned(line, report.noKindDropped);
+  if (report.noKindDropped != 0) {
+    field("firstNoKindAttribute");
+    qjt::json::AppendInteger(line, report.firstNoKindAttribute);
+  }
+  field("formDropped");
+  qjt::json::AppendUnsigned(line, report.formDropped);
+  field("skippedBytes");
+  qjt::json::AppendUnsigned(line, report.skippedBytes);
+  field("line");
+  const QJT_String readable = QJT_ReportLine(report);
+  qjt::json::AppendString(line, static_cast<const char*>(readable), true);
+  line += "}}";
+  state->EndLine();
+}
+
 void QJT_JsonStreamWriter::Flush() {
   std::string& line = state->line;
   if (!line.empty()) state->out.write(line.data(), static_cast<std::streamsize>(line.size()));

@@ -1,5 +1,5 @@
 // Dictionaries from JSON: the same listing as the raw structures they spell,
-// and every problem named by its place in the document.
+// and every problem named by its place in the document; filters likewise.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qjt/decoder.h"
+#include "qjt/filter_builder.h"
 #include "qjt/json.h"
 
 namespace {
@@ -98,6 +99,61 @@ TEST(JsonDictionary, EveryProblemNamesItsPlace) {
         EXPECT_EQ(p.find("warning: ") != std::string::npos, row.loads) << p;
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string FilterListing(const QJT_DTD& dtd, const QJT_FilterBits& bits, const char* name) {
+  const std::string path = testing::TempDir() + "json_filter_test_" + name;
+  cQJT_BufferDecoder(0, dtd).DumpFilter(&bits.GetFilterData(), path.c_str());
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(JsonFilter, ChoosesAsTheBuilderDoesByNameOrNumber) {
+  const QJT_DTD dtd{kDomains, 2};
+  QJT_FilterBits fromJson;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(QJT_JsonLoadFilter(
+      R"({"objects":[{"type":"Line","attributes":["colour"]},1001],"domains":[{"domain":"core","attributes":[1001]}]})",
+      dtd, &fromJson, &problems))
+      << problems.front();
+  QJT_FilterBuilder builder(dtd);
+  builder.RestrictAttributes("Line", {"colour"});
+  builder.AllowObject(1001);
+  builder.SetGlobalAttributes(1, {1001});
+  QJT_FilterBits built;
+  ASSERT_TRUE(builder.Build(&built, nullptr));
+  EXPECT_EQ(FilterListing(dtd, fromJson, "json"), FilterListing(dtd, built, "builder"));
+}
+
+TEST(JsonFilter, EveryProblemNamesItsEntry) {
+  const QJT_DTD dtd{kDomains, 2};
+  struct Row {
+    const char* json;
+    const char* start;  // how the one problem begins
+  };
+  const Row rows[] = {
+      {R"({"objects":["Line","Lime"]})", "field \"objects[1]\": "},
+      {R"({"objects":[{"type":"Line","attributes":["width","colour","hue"]}]})",
+       "field \"objects[0].attributes[2]\": "},
+      {R"({"objects":[{"attributes":[]}]})", "field \"objects[0]\": missing \"type\""},
+      {R"({"domains":[{"domain":"outer","attributes":[]}]})", "field \"domains[0]\": "},
+      {R"({"object":[]})", "field \"document\": unknown field \"object\""},
+      {"{\"objects\":[\n\"Line\",]}", "line 2, column 8: syntax error"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.json);
+    QJT_FilterBits bits;
+    std::vector<std::string> problems;
+    EXPECT_FALSE(QJT_JsonLoadFilter(row.json, dtd, &bits, &problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems.front().rfind(row.start, 0), 0u) << problems.front();
   }
 }
 

@@ -268,3 +268,38 @@ TEST(ScrambleTableJson, ReadsTwoHundredFiftySixEntriesOrSaysWhereItFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JsonStreamWriter, ResultLinesCarryTheReport) {
+  std::ostringstream out;
+  QJT_JsonStreamWriter writer(out);
+  QJT_DecodeReport clean;
+  writer.WriteResult(clean);
+  QJT_DecodeReport report;
+  report.result = 1;
+  report.fault = QJT_FaultUnexpectedByte;
+  report.offset = 1234;
+  report.found = '\xE9';
+  report.expected = '}';
+  report.record = QJT_RecordAttribute;
+  report.inObject = true;
+  report.object = QJT_UID(1000, 5);
+  report.attribute = 1003;
+  report.calls = 17;
+  report.noKindDropped = 2;
+  report.firstNoKindAttribute = 1017;
+  writer.WriteResult(report);
+  writer.Flush();
+  const std::string text = out.str();
+  EXPECT_EQ(text.substr(0, text.find("\"line\":")),
+            "{\"result\":0}\n"
+            "{\"result\":1,\"fault\":{\"kind\":\"unexpected_byte\",\"offset\":1234,\"found\":\"\\u00e9\","
+            "\"expected\":\"}\",\"record\":\"attribute\",\"object\":[1000,5],\"attribute\":1003,\"calls\":17,"
+            "\"noKindDropped\":2,\"firstNoKindAttribute\":1017,\"formDropped\":0,\"skippedBytes\":0,");
+  const std::string line(QJT_ReportLine(report));
+  EXPECT_EQ(text.substr(text.find("\"line\":") + 8, 20), line.substr(0, 20));
+  EXPECT_EQ(text.substr(text.size() - 4), "\"}}\n");
+}
+
+}  // namespace

@@ -128,6 +128,20 @@ TEST(Tool, TracesAndListingsAreTheLibrarys) {
   EXPECT_EQ(check.out, "");
 }
 
+TEST(Tool, DecodeThroughAFilterDeliversItsPart) {
+  const std::string message = Dir() + "filtered.msg";
+  ASSERT_EQ(Qjt("encode " + kStream + " -o " + message).status, 0);
+  const Result decode =
+      Qjt("decode " + message + " --dictionary " + kDictionary + " --filter " + kExamples + "/filter.json");
+  ASSERT_EQ(decode.status, 0) << decode.err;
+  EXPECT_EQ(decode.out.find("\"attribute\":1002"), std::string::npos);  // load: not in Cable's list
+  EXPECT_EQ(decode.out.find("\"attribute\":1006"), std::string::npos);  // anchor: not in the global set
+  EXPECT_NE(decode.out.find("\"attribute\":1005"), std::string::npos);  // energised: Pole's and global
+  const Result listing = Qjt("filter " + kExamples + "/filter.json --dictionary " + kDictionary);
+  ASSERT_EQ(listing.status, 0) << listing.err;
+  EXPECT_NE(listing.out.find("1000 Object: Cable"), std::string::npos) << listing.out;
+}
+
 TEST(Tool, ATruncatedMessageIsReadWithAFault) {
   const std::string message = Dir() + "cut.msg";
   ASSERT_EQ(Qjt("encode " + kStream + " -o " + message).status, 0);
@@ -138,7 +152,19 @@ TEST(Tool, ATruncatedMessageIsReadWithAFault) {
   EXPECT_EQ(decode.status, 1);
   EXPECT_NE(decode.err.find("cut2.msg: message 1 (byte 0): "), std::string::npos) << decode.err;
   EXPECT_NE(decode.out.find("{\"call\":\"OnStartTransaction\",\"clientProduct\":7}\n"), std::string::npos);
-  EXPECT_EQ(decode.out.substr(decode.out.rfind("{\"result\"")).rfind("{\"result\":1", 0), 0u) << decode.out;
+  EXPECT_EQ(decode.out.substr(decode.out.rfind("{\"result\"")).rfind("{\"result\":1,\"fault\":{\"kind\":", 0),
+            0u)
+      << decode.out;
+  // The report line on standard error is the one in the result line (up to
+  // the bytes it quotes, which JSON escapes).
+  const std::string line = decode.err.substr(decode.err.find("(byte 0): ") + 10);
+  EXPECT_NE(decode.out.find("\"line\":\"" + line.substr(0, line.find(':'))), std::string::npos) << line;
+
+  // Clean only: nothing but the result line.
+  const Result clean = Qjt("decode --clean-only --texts latin1 " + cut + " --dictionary " + kDictionary);
+  EXPECT_EQ(clean.status, 1);
+  EXPECT_EQ(clean.out.rfind("{\"result\":1,\"fault\":", 0), 0u) << clean.out;
+  EXPECT_EQ(clean.out.find('\n'), clean.out.size() - 1) << clean.out;
 }
 
 TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
@@ -174,6 +200,11 @@ TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
       {"decode FILE --dictionary DICTIONARY --texts latin1 --format xml", "",
        "--format: xml not in {jsonl,trace}"},
       {"decode FILE", "", "--dictionary is required"},
+      {"filter FILE --dictionary DICTIONARY", "{\"objects\":[\"Cable\",\"Cabel\"]}",
+       "FILE: field \"objects[1]\": "},
+      {"decode MESSAGE --dictionary DICTIONARY --filter FILE",
+       "{\"objects\":[{\"type\":\"Pole\",\"attributes\":[\"label\"]}]}",
+       "FILE: field \"objects[0].attributes[0]\": "},
       {"unscramble FILE -o /nonexistent/dir/out", "C{e+{}}",
        "/nonexistent/dir/out: cannot create a file beside it"},
   };

@@ -1,7 +1,7 @@
 // The JSON component (library qjt::json, pkg-config qjt-json): change streams
 // as JSON Lines, one call per line, read into any QJT_OutputInterface and
-// written from any decoder; dictionaries and scramble tables from JSON. The formats are
-// described in docs/formats.md. Readers and writers own their buffers only:
+// written from any decoder; dictionaries, filters and scramble tables from
+// JSON. The formats are described in docs/formats.md. Readers and writers own their buffers only:
 // the std::istream or std::ostream they use is the caller's and must outlive
 // them. Memory stays bounded by the longest line. One thread at a time per
 // object; independent objects may be used on different threads.
@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "qjt/decode_report.h"
 #include "qjt/dictionary_builder.h"
+#include "qjt/filter_builder.h"
 #include "qjt/interfaces.h"
 #include "qjt/scramble.h"
 
@@ -90,8 +92,11 @@ class QJT_JSON_EXPORT QJT_JsonStreamWriter : public QJT_InputInterface {
   QJT_JsonStreamWriter(const QJT_JsonStreamWriter&) = delete;
   QJT_JsonStreamWriter& operator=(const QJT_JsonStreamWriter&) = delete;
 
-  // Writes the line {"result":"result"} that ends a decoded message.
+  // Writes the line that ends a decoded message: {"result":"result"}.
   void WriteResult(int result);
+  // The same from a decode report: {"result":0}, or for a fault
+  // {"result":1,"fault":{...}} with the report's fields (docs/formats.md).
+  void WriteResult(const QJT_DecodeReport& report);
   // Hands the buffered lines to the stream.
   void Flush();
 
@@ -143,6 +148,15 @@ class QJT_JSON_EXPORT QJT_JsonStreamWriter : public QJT_InputInterface {
 // ...`); problems that drop no value are listed as warnings, also on success.
 QJT_JSON_EXPORT bool QJT_JsonLoadDictionary(std::string_view json, QJT_Dictionary* out,
                                             std::vector<std::string>* problems);
+
+// Loads filter bits for "dtd" from "json" (docs/formats.md): the allowed
+// object types, by name or number, each with an optional attribute list, and
+// optional domain-wide attribute sets. Returns true with "*out" set, or false
+// with "*out" unchanged and "problems" (may be null) naming each bad entry:
+// `field "objects[1].attributes[0]": ...`. REQUIRES: "dtd" lives during the
+// call (the bits do not refer to it afterwards).
+QJT_JSON_EXPORT bool QJT_JsonLoadFilter(std::string_view json, const QJT_DTD& dtd, QJT_FilterBits* out,
+                                        std::vector<std::string>* problems);
 
 // Reads a scramble table from "json": an array of 256 integers 0..65535.
 // Returns true and fills "table", or false with "error" naming the place.
