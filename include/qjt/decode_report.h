@@ -43,13 +43,13 @@ struct QJT_DecodeReport {
   int result = 0;  // what Decode returned
   // The first fault, and where it stood.
   QJT_Fault fault = QJT_FaultNone;
-  std::int64_t offset = 0;  // byte offset in the plain text (0 without a fault)
-  char found = '\0';        // the byte at "offset"; '\0' at the end of the text
-  char expected = '\0';     // the byte expected there ('{', ',' or '}'), or '\0'
-  QJT_RecordKind record = QJT_RecordMessage;
-  bool inObject = false;       // the fault stood inside an object whose header was read:
-  QJT_UID object;              // that object's UID
-  std::int32_t attribute = 0;  // the attribute number being read, or 0
+  std::int64_t offset = 0;                    // byte offset in the plain text (0 without a fault)
+  char found = '\0';                          // the byte at "offset"; '\0' at the end of the text
+  char expected = '\0';                       // the byte expected there ('{', ',' or '}'), or '\0'
+  QJT_RecordKind record = QJT_RecordMessage;  // what was being read there
+  bool inObject = false;                      // the fault stood inside an object whose header was read:
+  QJT_UID object;                             // that object's UID
+  std::int32_t attribute = 0;                 // the attribute number being read, or 0
   // Counts for the whole message.
   std::uint64_t calls = 0;          // calls made on the receiver given to Decode
   std::uint64_t noKindDropped = 0;  // values not delivered: the dictionary gives their attribute no kind
@@ -58,7 +58,9 @@ struct QJT_DecodeReport {
   std::uint64_t skippedBytes = 0;         // bytes passed over after faults, unread
 };
 
+// The name of "fault", as in brackets above ("text_ends").
 QJT_EXPORT const char* QJT_FaultName(QJT_Fault fault);
+// The name of "record", as in brackets above ("attribute").
 QJT_EXPORT const char* QJT_RecordName(QJT_RecordKind record);
 
 // One line for logs, without a line break, e.g. "fault at byte 1234:
