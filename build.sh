@@ -7,6 +7,7 @@
 #   ./build.sh install   install into a scratch prefix and build an outside project against it
 #   ./build.sh fuzz [s]  run the decoder fuzz target for s seconds (default 60)
 #   ./build.sh bench     build and run the benchmarks
+#   ./build.sh docs      the API reference (build-docs/html), failing on any doxygen warning
 set -euo pipefail
 cd "$(dirname "$0")"
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -93,8 +94,15 @@ case "${1:-}" in
     cmake --build build-bench -j "$JOBS"
     ./build-bench/bench/qjt_bench "${@:2}"
     ;;
+  docs)
+    need doxygen python3
+    rm -rf build-docs
+    mkdir -p build-docs
+    QJT_DOCS_OUT=build-docs doxygen docs/Doxyfile
+    echo "API reference: build-docs/html/index.html"
+    ;;
   *)
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
