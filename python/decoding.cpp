@@ -15,6 +15,7 @@
 
 #include "python/bindings.h"
 #include "python/decode_targets.h"
+#include "qjt/decode_report.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
 #include "qjt/dictionary_builder.h"
@@ -155,10 +156,17 @@ class Filter {
 
 // The readable result of one decode.
 struct Report {
-  int result = 0;
+  QJT_DecodeReport r;
 
-  std::string Line() const { return result == 0 ? "read without a fault" : "read with a fault"; }
+  std::string Line() const { return static_cast<const char*>(QJT_ReportLine(r)); }
 };
+
+// A byte of the report as a one-character str (latin1), or None for NUL.
+py::object ReportByte(char c) {
+  if (c == '\0') return py::none();
+  const char byte[1] = {c};
+  return py::reinterpret_steal<py::object>(PyUnicode_DecodeLatin1(byte, 1, nullptr));
+}
 
 // The message as a writable, NUL-ended copy: Decode unscrambles in place.
 std::string MessageCopy(const py::bytes& message) {
@@ -180,45 +188,43 @@ const Filter* FilterArgument(const py::object& filter, const Dictionary& diction
 
 // One decode of "text" (changed in place) onto "receiver", through "filter"
 // when there is one. Needs no GIL of its own.
-Report Decode(const DictionaryData& dictionary, const Filter* filter, std::string& text,
+Report Decode(const DictionaryData& dictionary, const Filter* filter, bool cleanOnly, std::string& text,
               QJT_InputInterface& receiver) {
   cQJT_BufferDecoder decoder = dictionary.decoder;
   std::optional<QJT_Filter> filtered;
   QJT_InputInterface* target = &receiver;
   if (filter != nullptr) target = &filtered.emplace(&receiver, &filter->Data(), dictionary.dtd);
   Report report;
-  report.result = decoder.Decode(text.data(), target);
+  decoder.Decode(text.data(), target, &report.r, cleanOnly ? QJT_DeliverCleanOnly : QJT_DeliverTolerant);
   return report;
 }
 
 py::object DecodeMessage(const py::bytes& message, const Dictionary& dictionary, const py::object& filter,
                          bool cleanOnly, const std::string& texts, const py::object& consumer) {
-  (void)cleanOnly;
   const TextMode mode = TextsArgument(texts);
   const Filter* f = FilterArgument(filter, dictionary);
   std::string text = MessageCopy(message);
   if (!consumer.is_none()) {
     MethodCaller caller(consumer.ptr(), mode);
     if (caller.Failed()) throw py::error_already_set();
-    Report report = Decode(*dictionary.Data(), f, text, caller);
+    Report report = Decode(*dictionary.Data(), f, cleanOnly, text, caller);
     if (caller.Failed()) throw py::error_already_set();
     return py::cast(report);
   }
   py::list calls;
   RecordList list(calls.ptr(), mode);
-  Report report = Decode(*dictionary.Data(), f, text, list);
+  Report report = Decode(*dictionary.Data(), f, cleanOnly, text, list);
   if (list.Failed()) throw py::error_already_set();
   return py::make_tuple(calls, report);
 }
 
 Report DecodeReport(const py::bytes& message, const Dictionary& dictionary, const py::object& filter,
                     bool cleanOnly) {
-  (void)cleanOnly;
   const Filter* f = FilterArgument(filter, dictionary);
   std::string text = MessageCopy(message);
   IgnoreAll nothing;
   py::gil_scoped_release unlocked;
-  return Decode(*dictionary.Data(), f, text, nothing);
+  return Decode(*dictionary.Data(), f, cleanOnly, text, nothing);
 }
 
 }  // namespace
@@ -276,11 +282,60 @@ dictionary. Raises KeyError naming each entry the dictionary lacks.)")
            py::arg("domain_attributes") = py::none())
       .def("listing", &Filter::Listing, "The filter's listing, the text of the decoder's DumpFilter.");
 
-  py::class_<Report>(m, "Report", R"(What one decode found: its result, the first fault and the counts.)")
-      .def_readonly("result", &Report::result, "0 when the whole message was read without a fault, else 1.")
+  py::class_<Report>(m, "Report", R"doc(What one decode found: its result, the first fault and the counts.
+
+str() gives one readable line, e.g. "fault at byte 1234: unexpected '}' in the
+value of attribute 1003 of object (1000, 5)".)doc")
       .def_property_readonly(
-          "ok", [](const Report& r) { return r.result == 0; },
+          "result", [](const Report& r) { return r.r.result; },
+          "0 when the whole message was read without a fault, else 1.")
+      .def_property_readonly(
+          "ok", [](const Report& r) { return r.r.result == 0; },
           "True when the message was read without a fault.")
+      .def_property_readonly(
+          "fault", [](const Report& r) { return QJT_FaultName(r.r.fault); },
+          R"(The first fault's kind: "none", "text_ends", "unexpected_byte", "bad_number",
+"value_form", "refused", "too_short", "limit" or "null_argument".)")
+      .def_property_readonly(
+          "offset", [](const Report& r) { return r.r.offset; },
+          "The first fault's byte offset in the plain text (0 without a fault).")
+      .def_property_readonly(
+          "found", [](const Report& r) { return ReportByte(r.r.found); },
+          "The byte at the fault as a one-character str, or None at the end of the text.")
+      .def_property_readonly(
+          "expected", [](const Report& r) { return ReportByte(r.r.expected); },
+          "The byte expected there ('{', ',' or '}'), or None.")
+      .def_property_readonly(
+          "record", [](const Report& r) { return QJT_RecordName(r.r.record); },
+          R"(What was being read at the fault: "message", "transaction", "command", "object",
+"deleted_object", "attribute", "relation" or "geometry".)")
+      .def_property_readonly(
+          "object",
+          [](const Report& r) -> py::object {
+            if (!r.r.inObject) return py::none();
+            py::list uid;
+            uid.append(r.r.object.type);
+            uid.append(r.r.object.id);
+            return std::move(uid);
+          },
+          "The [type, id] of the object the fault stood in, or None.")
+      .def_property_readonly(
+          "attribute", [](const Report& r) { return r.r.attribute; },
+          "The attribute number being read at the fault, or 0.")
+      .def_property_readonly(
+          "calls", [](const Report& r) { return r.r.calls; }, "The calls delivered.")
+      .def_property_readonly(
+          "no_kind_dropped", [](const Report& r) { return r.r.noKindDropped; },
+          "Values not delivered because the dictionary gives their attribute no kind.")
+      .def_property_readonly(
+          "first_no_kind_attribute", [](const Report& r) { return r.r.firstNoKindAttribute; },
+          "The first such attribute number, or 0.")
+      .def_property_readonly(
+          "form_dropped", [](const Report& r) { return r.r.formDropped; },
+          "Values not delivered because their form did not fit their kind.")
+      .def_property_readonly(
+          "skipped_bytes", [](const Report& r) { return r.r.skippedBytes; },
+          "Bytes passed over after faults.")
       .def("__str__", &Report::Line)
       .def("__repr__", [](const Report& r) { return "<qjt.Report " + r.Line() + ">"; });
 

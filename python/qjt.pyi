@@ -158,12 +158,42 @@ class Filter:
         """The filter's listing, the text of the decoder's DumpFilter."""
 
 class Report:
-    """What one decode found: its result, the first fault and the counts. str() gives one line."""
+    """What one decode found: its result, the first fault and the counts.
+
+    str() gives one readable line, e.g. "fault at byte 1234: unexpected '}' in
+    the value of attribute 1003 of object (1000, 5)".
+    """
 
     result: int
     """0 when the whole message was read without a fault, else 1."""
     ok: bool
     """True when the message was read without a fault."""
+    fault: str
+    """The first fault's kind: "none", "text_ends", "unexpected_byte", "bad_number",
+    "value_form", "refused", "too_short", "limit" or "null_argument"."""
+    offset: int
+    """The first fault's byte offset in the plain text (0 without a fault)."""
+    found: Optional[str]
+    """The byte at the fault as a one-character str, or None at the end of the text."""
+    expected: Optional[str]
+    """The byte expected there ('{', ',' or '}'), or None."""
+    record: str
+    """What was being read at the fault: "message", "transaction", "command", "object",
+    "deleted_object", "attribute", "relation" or "geometry"."""
+    object: Optional[list[int]]
+    """The [type, id] of the object the fault stood in, or None."""
+    attribute: int
+    """The attribute number being read at the fault, or 0."""
+    calls: int
+    """The calls delivered."""
+    no_kind_dropped: int
+    """Values not delivered because the dictionary gives their attribute no kind."""
+    first_no_kind_attribute: int
+    """The first such attribute number, or 0."""
+    form_dropped: int
+    """Values not delivered because their form did not fit their kind."""
+    skipped_bytes: int
+    """Bytes passed over after faults."""
 
 class Consumer(Protocol):
     """The methods decode(consumer=...) calls, each optional: a missing one

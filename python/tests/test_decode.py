@@ -91,12 +91,33 @@ def test_an_exception_in_the_consumer_stops_delivery_and_is_raised(dictionary):
 
 def test_a_message_fault_is_the_report_not_an_exception(dictionary):
     plain = qjt.encode(STREAM, plain=True)[0]
-    cut = qjt.scramble(plain[: len(plain) // 2] + b"}")
+    cut = qjt.scramble(plain[:70] + b"}")  # inside the first object's values
     calls, report = qjt.decode(cut, dictionary)
-    assert report.result == 1 and not report.ok
+    assert (report.result, report.ok, report.fault, report.offset) == (1, False, "text_ends", 71)
+    assert (report.record, report.object, report.calls) == ("object", [1000, 2**64 - 1], len(calls))
+    assert str(report) == "fault at byte 71: the text ends inside object (1000, 18446744073709551615); " \
+                          "9 calls delivered"
+    assert repr(report) == f"<qjt.Report {report}>"
     assert calls[:3] == delivered(STREAM)[:3]
-    assert qjt.decode(b"", dictionary)[1].result == 1
-    assert qjt.decode_report(cut, dictionary).result == 1
+    assert str(qjt.decode_report(cut, dictionary)) == str(report)
+    assert qjt.decode(b"", dictionary)[1].fault == "too_short"
+    # Clean only: a message with a fault delivers nothing, a clean one all.
+    calls, report = qjt.decode(cut, dictionary, clean_only=True)
+    assert (calls, report.result, report.fault) == ([], 1, "text_ends")
+    assert qjt.decode(qjt.encode(STREAM)[0], dictionary, clean_only=True)[0] == delivered(STREAM)
+    recorder = Recorder()
+    assert qjt.decode(cut, dictionary, consumer=recorder, clean_only=True).result == 1 and recorder.calls == []
+
+
+def test_a_value_without_a_kind_is_counted_and_clean_only_refuses_it(dictionary):
+    stream = STREAM[:3] + [{"call": "SetAttributeLong", "attribute": 1500, "value": 1}] + STREAM[-2:]
+    stream.insert(-2, {"call": "EndObjectUpdate"})
+    message = qjt.encode(stream)[0]
+    calls, report = qjt.decode(message, dictionary)
+    assert report.ok and (report.no_kind_dropped, report.first_no_kind_attribute) == (1, 1500)
+    assert "attribute 1500 has no kind in the dictionary" in str(report)
+    assert qjt.decode(message, dictionary, clean_only=True)[0] == []
+    assert not qjt.decode_report(message, dictionary, clean_only=True).ok
 
 
 def test_texts_utf8_latin1_or_bytes(dictionary):
