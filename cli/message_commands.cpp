@@ -9,6 +9,7 @@
 #include "cli/files.h"
 #include "cli/message_file.h"
 #include "cli/tool_error.h"
+#include "codec/format.h"
 #include "codec/scramble.h"
 #include "json/stream_schema.h"
 #include "qjt/debug.h"
@@ -26,9 +27,7 @@ std::uint32_t Seed() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
 // A plain message as the writer makes it: the unscrambler restores exactly
 // these, so only they survive being scrambled for the decoder.
-bool IsPlainMessage(const std::string& m) {
-  return m.size() >= 3 && m[0] == 'C' && m[1] == '{' && m.back() == '}';
-}
+bool IsPlainMessage(const std::string& m) { return qjt::HasMessageFraming(m.data(), m.size()); }
 
 // Receives what a trace dump passes on, and drops it.
 class Discard : public qjt::schema::RecordSink {

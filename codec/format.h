@@ -6,6 +6,7 @@
 #ifndef QJT_CODEC_FORMAT_H
 #define QJT_CODEC_FORMAT_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "codec/base64.h"
@@ -50,6 +51,12 @@ constexpr char kMessageFirst = 'C';
 constexpr char kMessageSecond = '{';
 constexpr char kMessageLast = '}';
 static_assert(cBase64::kAlphabet[2 * kKeyTransaction] == kMessageFirst, "S(kKeyTransaction) is one digit");
+
+// Whether the "n" bytes at "m" are framed as a message: only such a text
+// comes back unchanged from scrambling and unscrambling.
+inline bool HasMessageFraming(const char* m, std::size_t n) {
+  return n >= 3 && m[0] == kMessageFirst && m[1] == kMessageSecond && m[n - 1] == kMessageLast;
+}
 
 // A geometry's kind on the wire: 0 open path, 1 closed path, 2 filled,
 // 3 neither.

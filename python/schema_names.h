@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ascii.h"
 #include "json/stream_schema.h"
 
 namespace qjt::python {
@@ -34,7 +35,7 @@ inline std::string SnakeCase(const char* name) {
   for (const char* p = name; *p != '\0'; ++p) {
     const bool upper = *p >= 'A' && *p <= 'Z';
     if (upper && p != name && p[-1] >= 'a' && p[-1] <= 'z') s += '_';
-    s += upper ? static_cast<char>(*p - 'A' + 'a') : *p;
+    s += qjt::AsciiLower(*p);
   }
   return s;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "codec/format.h"
 #include "qjt/geometry.h"
@@ -15,6 +16,18 @@ TEST(Format, RecordKeysAreExactlyTheFormatsOwnRange) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.key);
     EXPECT_EQ(qjt::IsRecordKey(row.key), row.own);
+  }
+}
+
+TEST(Format, MessageFramingIsTheWritersFirstAndLastBytes) {
+  const struct {
+    const char* text;
+    bool framed;
+  } rows[] = {{"C{e+{}}", true}, {"C{}", true},      {"C}", false},
+              {"C{e+{", false},  {"D{e+{}}", false}, {"", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(qjt::HasMessageFraming(row.text, std::strlen(row.text)), row.framed);
   }
 }
 
