@@ -255,6 +255,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (report.offset < 0 || static_cast<std::size_t>(report.offset) > length) Broken();
     if (report.skippedBytes > length || (fault == QJT_FaultNone && report.skippedBytes != 0)) Broken();
     if (!refuse) receiver.CheckClosed();
+    // The first read of a clean-only decode judges the text exactly alike.
+    QJT_DecodeReport checked;
+    if (!refuse &&
+        (qjt::CheckMessage(text.data(), 0, kinds.Get(), checked) != fault ||
+         checked.offset != report.offset || checked.record != report.record ||
+         checked.noKindDropped != report.noKindDropped || checked.formDropped != report.formDropped ||
+         checked.skippedBytes != report.skippedBytes || checked.calls != 0)) {
+      Broken();
+    }
   }
   {
     // The plain text as its sender would scramble it (a text that does not
