@@ -2,7 +2,8 @@
 // a trace dump; a consumer builds and checks its dictionary, decodes the
 // scrambled message through an input dump and prints what it receives; then
 // the same message is decoded again through a filter, built over the same
-// dictionary, that lets only part of the stream pass.
+// dictionary, that lets only part of the stream pass; last, a copy damaged
+// in one byte is decoded with a report, tolerant and clean only.
 #include <qjt/qjt.h>
 
 #include <cinttypes>
@@ -256,7 +257,10 @@ int main() {
   encoder.SetDump(producerTrace.c_str());
   QJT_OutputInterface* out = nullptr;
   encoder.EncodeBegin(7, out);
-  Produce(*out);
+  QJT_OrderCheck check(out);  // refuses any call out of order; cheap enough to keep on
+  Produce(check);
+  if (check.Refused() != 0)
+    std::printf("the order check refused %d calls\n", static_cast<int>(check.Refused()));
   QJT_String message;
   encoder.EncodeEnd(message);
   const std::string sent(message);  // Decode works in place; keep the text for the second pass
@@ -336,5 +340,28 @@ int main() {
   std::printf("\n== through the filter (cables without weight and owner, markers; no poles, no ducts):\n");
   const int filtered = decoder.Decode(copy.data(), &filter);
   std::printf("Decode returned %d\n", filtered);
+
+  // Last: a copy with one byte damaged, the first "}" past the middle of the
+  // text (its plain text is in "message" now). Scrambling is a XOR, so the
+  // flipped bit turns that "}" into "|" in the plain text.
+  const char* plain = message;
+  std::size_t at = std::string(plain).find('}', sent.size() / 2);
+  if (at == std::string::npos) at = sent.size() / 2;
+  copy.assign(sent.begin(), sent.end());
+  copy.push_back('\0');
+  copy[at] = static_cast<char>(copy[at] ^ 1);
+  const std::vector<char> damaged = copy;
+  QJT_InputBase silent;  // the report counts what arrives
+  QJT_DecodeReport report;
+  decoder.Decode(copy.data(), &silent, &report);
+  std::printf(
+      "\n== a copy with byte %zu damaged, decoded tolerant with a report:\n  Decode returned %d: %s\n", at,
+      report.result, static_cast<const char*>(QJT_ReportLine(report)));
+  std::printf(
+      "  (the transaction's end arrived all the same: a consumer that commits on it decodes clean only)\n");
+  copy = damaged;
+  decoder.Decode(copy.data(), &silent, &report, QJT_DeliverCleanOnly);
+  std::printf("== the same copy, clean only:\n  Decode returned %d: %s\n", report.result,
+              static_cast<const char*>(QJT_ReportLine(report)));
   return result == 0 && filtered == 0 ? 0 : 1;
 }
