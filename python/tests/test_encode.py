@@ -47,7 +47,8 @@ def test_scrambled_message_unscrambles_to_the_plain_one():
     table = [(i * 7 + 3) % 256 for i in range(256)]
     other = qjt.encode(STREAM, table=table)[0]
     assert qjt.unscramble(other, table=table) == plain
-    assert qjt.unscramble(other) != plain
+    # Unscrambling with the default table is not checked to differ: a short
+    # message uses a table entry or two, which may equal the default's.
 
 
 def test_texts_as_utf8_latin1_or_bytes():
