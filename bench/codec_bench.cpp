@@ -29,6 +29,7 @@
 #include "qjt/encoder.h"
 #include "qjt/filter.h"
 #include "qjt/geometry.h"
+#include "qjt/order_check.h"
 #include "tests/feed.h"
 
 namespace {
@@ -146,7 +147,9 @@ void BM_Generate(benchmark::State& state) {
       benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void EncodeLoop(benchmark::State& state) {
+// "checked" puts a QJT_OrderCheck in front of the writer, as a debug
+// build of a producer might.
+void EncodeLoop(benchmark::State& state, bool checked = false) {
   if (!Usable(state)) return;
   cQJT_BufferEncoder encoder;
   QJT_String message;
@@ -154,7 +157,13 @@ void EncodeLoop(benchmark::State& state) {
   for (auto _ : state) {
     QJT_OutputInterface* out = nullptr;
     encoder.EncodeBegin(kClientProduct, out);
-    qjt::bench::ProduceCorpus(*out);
+    if (checked) {
+      QJT_OrderCheck check(out);
+      qjt::bench::ProduceCorpus(check);
+      if (check.Refused() != 0) state.SkipWithError("the order check refused a corpus call");
+    } else {
+      qjt::bench::ProduceCorpus(*out);
+    }
     encoder.EncodeEnd(message);
   }
   SetAllocations(state, ThreadAllocations() - before);
@@ -164,6 +173,7 @@ void EncodeLoop(benchmark::State& state) {
 }
 
 void BM_Encode(benchmark::State& state) { EncodeLoop(state); }
+void BM_EncodeOrderChecked(benchmark::State& state) { EncodeLoop(state, true); }
 void BM_EncodeThreads(benchmark::State& state) { EncodeLoop(state); }
 
 // --- Scrambling alone -------------------------------------------------------
@@ -425,6 +435,7 @@ BENCHMARK(BM_Memcpy)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ByteSum)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Generate)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeOrderChecked)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scramble)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unscramble)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrambleInCache)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -556,6 +567,13 @@ void PrintSummary(const SummaryReporter& r) {
     std::printf("   ");
     ratios(net);
     std::printf("\n");
+  }
+  const auto* checkedEncode = r.Find("BM_EncodeOrderChecked");
+  if (generate && encode && checkedEncode) {
+    const double net = NsPerStep(encode) - NsPerStep(generate);
+    const double checkedNet = NsPerStep(checkedEncode) - NsPerStep(generate);
+    std::printf("  encode through an order check: %.1f ns/step without generation, %+.1f%% over encode\n",
+                checkedNet, net > 0 ? 100 * (checkedNet / net - 1) : 0.0);
   }
   if (decode) {
     std::printf("  decode: %.1f ns/step, %.1f MB/s  target <= 250: %s\n", NsPerStep(decode),
