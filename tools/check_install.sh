@@ -5,7 +5,9 @@
 # no internals), and the Python module in the prefix's package folder. The
 # outside projects set no language level and find libqjt.so.1 at run time
 # through their run path alone; every installed header compiles on its own,
-# through -I, without a warning under -Wall -Wextra -Wpedantic -Wshadow.
+# through -I, without a warning under -Wall -Wextra -Wpedantic -Wshadow. A
+# project embedding qjt with add_subdirectory keeps its own build type and
+# gets no tests, examples or install rules of qjt's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
@@ -42,6 +44,11 @@ read -r -a qjt_flags <<<"$(pkg-config --cflags --libs qjt)"
 quiet c++ "${strict[@]}" tests/install_consumer/consumer.cpp "${qjt_flags[@]}" \
   -Wl,-rpath,"$(pkg-config --variable=libdir qjt)" -o "$work/pkg_consumer"
 "$work/pkg_consumer"
+# Embedded with add_subdirectory: qjt leaves the parent's defaults alone.
+quiet cmake -S tests/embed_consumer -B "$work/embedded" -DQJT_SOURCE_DIR="$PWD" -DQJT_WERROR=ON
+quiet cmake --build "$work/embedded" -j "$(nproc)" --target consumer
+"$work/embedded/consumer"
+
 for header in "$work/prefix/include/qjt/"*.h; do
   printf '#include <qjt/%s>\n' "$(basename "$header")" >"$work/header.cpp"
   quiet c++ "${strict[@]}" -fsyntax-only -I"$work/prefix/include" "$work/header.cpp"
