@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/numbering.h"
 #include "json/json_error.h"
 #include "qjt/dictionary_builder.h"
 #include "qjt/json.h"
@@ -58,9 +59,9 @@ void Declare(const Json& doc, QJT_DictionaryBuilder& builder) {
     const auto index = static_cast<std::int32_t>(d);
     if (const Json* base = Member(domain, "base")) {
       const std::int64_t value = qjt::json::Integer(*base, Kind::kLong, where + ".base");
-      if (value != index * 1000) {
+      if (value != index * qjt::kNumbersPerDomain) {
         Fail(where + ".base", std::to_string(value) + " is not the domain's index times 1000 (" +
-                                  std::to_string(index * 1000) + "); leave it out");
+                                  std::to_string(index * qjt::kNumbersPerDomain) + "); leave it out");
       }
     }
     builder.AddDomain(index, Name(domain, "prefix", where), Name(domain, "name", where));
@@ -113,7 +114,7 @@ void Declare(const Json& doc, QJT_DictionaryBuilder& builder) {
         const Json* target = Member(relations[r], "target");
         if (number == nullptr || target == nullptr) Fail(rat, "a relation needs \"number\" and \"target\"");
         // The object type is named by its full number, which its position gives.
-        const QJT_EntryRef self(static_cast<std::int32_t>(d * 1000 + o));
+        const QJT_EntryRef self(static_cast<std::int32_t>(d * qjt::kNumbersPerDomain + o));
         builder.AddRelation(
             self, static_cast<std::int32_t>(qjt::json::Integer(*number, Kind::kLong, rat + ".number")),
             Ref(*target, rat + ".target"));
