@@ -29,6 +29,16 @@ namespace py = pybind11;
 namespace qjt::python {
 namespace {
 
+// The bytes of the file at "path"; raises OSError when it cannot be read.
+std::string FileContents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+    throw py::error_already_set();
+  }
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The text a listing wrote to "file"; bytes that are not UTF-8 stay as
 // surrogate escapes, so nothing is lost.
 py::str FileText(const TemporaryFile& file) {
@@ -70,16 +80,7 @@ class Dictionary {
     return Dictionary(std::make_shared<DictionaryData>(std::move(owned), dtd));
   }
 
-  static Dictionary Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      errno = ENOENT;
-      PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
-      throw py::error_already_set();
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromJson(text, path);
-  }
+  static Dictionary Load(const std::string& path) { return FromJson(FileContents(path), path); }
 
   std::vector<QJT_DictionaryProblem> Check() const { return QJT_CheckDictionary(*data_->dtd); }
 
@@ -137,6 +138,18 @@ class Filter {
       std::string message;
       for (const QJT_FilterProblem& p : problems) message += (message.empty() ? "" : "; ") + p.message;
       throw py::key_error(message);
+    }
+  }
+
+  // From the JSON filter format; "where" (a path, or empty) goes in front of
+  // the problem lines of the ValueError.
+  Filter(const Dictionary& dictionary, std::string_view json, const std::string& where)
+      : data_(dictionary.Data()) {
+    std::vector<std::string> problems;
+    if (!QJT_JsonLoadFilter(json, *data_->dtd, &bits_, &problems)) {
+      std::string message = where.empty() ? "bad filter" : where + ": bad filter";
+      for (const std::string& p : problems) message += "\n  " + p;
+      throw py::value_error(message);
     }
   }
 
@@ -280,6 +293,21 @@ dictionary. Raises KeyError naming each entry the dictionary lacks.)")
       .def(py::init<const Dictionary&, const py::object&, const py::object&, const py::object&>(),
            py::arg("dictionary"), py::arg("objects") = py::none(), py::arg("attributes") = py::none(),
            py::arg("domain_attributes") = py::none())
+      .def_static(
+          "from_json",
+          [](const Dictionary& dictionary, const std::string& text) { return Filter(dictionary, text, ""); },
+          py::arg("dictionary"), py::arg("text"),
+          R"(A filter over "dictionary" from the JSON filter format of the qjt tool.
+
+Raises ValueError listing every bad entry with its place in the document
+(an unknown name among them).)")
+      .def_static(
+          "load",
+          [](const Dictionary& dictionary, const std::string& path) {
+            return Filter(dictionary, FileContents(path), path);
+          },
+          py::arg("dictionary"), py::arg("path"),
+          "A filter from a JSON file; as from_json. OSError when it cannot be read.")
       .def("listing", &Filter::Listing, "The filter's listing, the text of the decoder's DumpFilter.");
 
   py::class_<Report>(m, "Report", R"doc(What one decode found: its result, the first fault and the counts.

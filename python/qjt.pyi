@@ -154,6 +154,16 @@ class Filter:
     def __init__(self, dictionary: Dictionary, objects: Optional[Iterable[Entry]] = None,
                  attributes: Optional[Mapping[Entry, Iterable[Entry]]] = None,
                  domain_attributes: Optional[Mapping[Entry, Iterable[Entry]]] = None) -> None: ...
+    @staticmethod
+    def from_json(dictionary: Dictionary, text: str) -> "Filter":
+        """A filter over dictionary from the JSON filter format of the qjt tool.
+
+        Raises ValueError listing every bad entry with its place in the document
+        (an unknown name among them).
+        """
+    @staticmethod
+    def load(dictionary: Dictionary, path: str) -> "Filter":
+        """A filter from a JSON file; as from_json. OSError when it cannot be read."""
     def listing(self) -> str:
         """The filter's listing, the text of the decoder's DumpFilter."""
 

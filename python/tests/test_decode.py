@@ -181,6 +181,17 @@ def test_filter_lets_pass_only_what_it_allows(dictionary):
     assert "1003 Attribute: Length" in labels.listing()
 
 
+def test_filter_from_json_chooses_as_the_constructor_does(dictionary, tmp_path):
+    text = '{"objects": ["Pole", {"type": "Cable", "attributes": ["Label", 1003]}]}'
+    assert qjt.Filter.from_json(dictionary, text).listing() == \
+        qjt.Filter(dictionary, ["Pole"], attributes={"Cable": ["Label", 1003]}).listing()
+    path = tmp_path / "filter.json"
+    path.write_text(text)
+    assert qjt.Filter.load(dictionary, str(path)).listing() == qjt.Filter.from_json(dictionary, text).listing()
+    with pytest.raises(ValueError, match=r'field "objects\[1\].attributes\[0\]".*Colour'):
+        qjt.Filter.from_json(dictionary, '{"objects": ["Pole", {"type": "Cable", "attributes": ["Colour"]}]}')
+
+
 def test_filter_names_unknown_entries_with_key_error(dictionary):
     with pytest.raises(KeyError, match='object type "Poles" is not in the dictionary'):
         qjt.Filter(dictionary, ["Poles"])
