@@ -7,6 +7,7 @@
 #   ./build.sh install   install into a scratch prefix and build an outside project against it
 #   ./build.sh fuzz [s]  run the decoder fuzz target for s seconds (default 60)
 #   ./build.sh bench     build and run the benchmarks
+#   ./build.sh bench-python  time the Python module against json and msgpack
 #   ./build.sh docs      the API reference (build-docs/html), failing on any doxygen warning
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -55,11 +56,12 @@ python_packages=(python3-dev pybind11-dev python3-pybind11 python3-pytest)
 
 case "${1:-}" in
   demo)
-    need "${base_packages[@]}"
+    need "${base_packages[@]}" "${python_packages[@]}"
     configure build -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=ON
-    cmake --build build -j "$JOBS" --target qjt_example qjt_tool
+    cmake --build build -j "$JOBS" --target qjt_example qjt_tool qjt_python
     ./build/examples/qjt_example
     examples/tool_demo.sh ./build/cli/qjt build/demo
+    PYTHONPATH=build/python /usr/bin/python3 examples/round_trip.py
     ;;
   test)
     need "${base_packages[@]}" "${python_packages[@]}"
@@ -94,6 +96,15 @@ case "${1:-}" in
     cmake --build build-bench -j "$JOBS"
     ./build-bench/bench/qjt_bench "${@:2}"
     ;;
+  bench-python)
+    need "${base_packages[@]}" "${python_packages[@]}" libbenchmark-dev python3-msgpack
+    configure build-bench -DQJT_BUILD_BENCH=ON -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=OFF \
+      -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-bench -j "$JOBS" --target qjt_corpus_files qjt_python
+    mkdir -p build-bench/corpus
+    ./build-bench/bench/qjt_corpus_files build-bench/corpus
+    PYTHONPATH=build-bench/python /usr/bin/python3 bench/python_bench.py build-bench/corpus "${@:2}"
+    ;;
   docs)
     need doxygen python3
     rm -rf build-docs
@@ -102,7 +113,7 @@ case "${1:-}" in
     echo "API reference: build-docs/html/index.html"
     ;;
   *)
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
