@@ -7,7 +7,7 @@ namespace qjt::json {
 
 namespace {
 
-[[noreturn]] void NotAnInteger(const nlohmann::json& value, schema::Kind kind, const std::string& where) {
+[[noreturn]] void NotAnInteger(const nlohmann::json& value, schema::Kind kind, const Path& where) {
   if (value.is_number_float())
     Fail(where, schema::RangeMessage(kind, value.dump()) + " or is not an integer");
   Fail(where, std::string("expected an integer (") + schema::KindName(kind) + "), got " + value.type_name());
@@ -15,11 +15,18 @@ namespace {
 
 }  // namespace
 
-void Fail(const std::string& where, const std::string& what) {
-  throw JsonError("field \"" + where + "\": " + what);
+std::string Path::Text() const {
+  if (parent_ == nullptr) return member_;
+  std::string text = parent_->Text();
+  if (member_ != nullptr) return text + "." + member_;
+  return text + "[" + std::to_string(index_) + "]";
 }
 
-std::int64_t Integer(const nlohmann::json& value, schema::Kind kind, const std::string& where) {
+void Fail(const Path& where, const std::string& what) {
+  throw JsonError("field \"" + where.Text() + "\": " + what);
+}
+
+std::int64_t Integer(const nlohmann::json& value, schema::Kind kind, const Path& where) {
   if (value.is_number_unsigned()) {
     const auto v = value.get<std::uint64_t>();
     if (!schema::InRange(kind, v)) Fail(where, schema::RangeMessage(kind, std::to_string(v)));
@@ -33,7 +40,7 @@ std::int64_t Integer(const nlohmann::json& value, schema::Kind kind, const std::
   NotAnInteger(value, kind, where);
 }
 
-std::uint64_t Id(const nlohmann::json& value, const std::string& where) {
+std::uint64_t Id(const nlohmann::json& value, const Path& where) {
   if (value.is_number_unsigned()) return value.get<std::uint64_t>();
   if (value.is_number_integer()) {
     Fail(where, schema::RangeMessage(schema::Kind::kId, std::to_string(value.get<std::int64_t>())));
@@ -41,7 +48,7 @@ std::uint64_t Id(const nlohmann::json& value, const std::string& where) {
   NotAnInteger(value, schema::Kind::kId, where);
 }
 
-double Number(const nlohmann::json& value, const std::string& where) {
+double Number(const nlohmann::json& value, const Path& where) {
   if (value.is_number()) return value.get<double>();
   if (value.is_string()) {
     const std::string& s = value.get_ref<const std::string&>();

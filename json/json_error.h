@@ -24,15 +24,35 @@ class JsonError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A value's place in its document: a chain of members and indexes spelled
+// out only when a problem is reported, so that reading a well-formed line
+// builds no text. A Path refers to its parent and to the texts it was made
+// from; it lives no longer than they do.
+class Path {
+ public:
+  Path(const char* member) : parent_(nullptr), member_(member), index_(0) {}  // NOLINT: implicit
+  Path(const std::string& text) : Path(text.c_str()) {}                       // NOLINT: implicit
+  Path(const Path& parent, const char* member) : parent_(&parent), member_(member), index_(0) {}
+  Path(const Path& parent, std::size_t index) : parent_(&parent), member_(nullptr), index_(index) {}
+
+  // "geometry.outline[1][0]".
+  std::string Text() const;
+
+ private:
+  const Path* parent_;
+  const char* member_;  // null for an index
+  std::size_t index_;
+};
+
 // Throws JsonError(`field "where": what`).
-[[noreturn]] void Fail(const std::string& where, const std::string& what);
+[[noreturn]] void Fail(const Path& where, const std::string& what);
 
 // "value" as an integer of "kind" (kChar .. kLong), range-checked.
-std::int64_t Integer(const nlohmann::json& value, schema::Kind kind, const std::string& where);
+std::int64_t Integer(const nlohmann::json& value, schema::Kind kind, const Path& where);
 // "value" as an unsigned 64-bit id.
-std::uint64_t Id(const nlohmann::json& value, const std::string& where);
+std::uint64_t Id(const nlohmann::json& value, const Path& where);
 // "value" as a double: any number, or "NaN", "Infinity", "-Infinity".
-double Number(const nlohmann::json& value, const std::string& where);
+double Number(const nlohmann::json& value, const Path& where);
 
 // nlohmann's parse error "what" at byte "byte" of the text, reworded as
 // "column N: ..." without the library's prefix.

@@ -17,6 +17,7 @@ namespace {
 using Json = nlohmann::json;
 using qjt::json::Fail;
 using qjt::json::JsonError;
+using qjt::json::Path;
 using qjt::schema::Kind;
 
 bool IsBlank(const std::string& line) {
@@ -39,8 +40,8 @@ struct ReaderState {
   // Parses "line" into the record; false for a line to skip.
   bool Parse();
   void Field(const qjt::schema::Field& field, const Json& value);
-  QJT_UID Uid(const Json& value, const std::string& where);
-  void Vertices(QJT_Polyline* polyline, const Json& value, const std::string& where);
+  QJT_UID Uid(const Json& value, const Path& where);
+  void Vertices(QJT_Polyline* polyline, const Json& value, const Path& where);
   void Geometry(const Json& value);
 
   std::istream& in;
@@ -54,18 +55,18 @@ struct ReaderState {
   std::unique_ptr<QJT_Geometry> geometry;
 };
 
-QJT_UID ReaderState::Uid(const Json& value, const std::string& where) {
+QJT_UID ReaderState::Uid(const Json& value, const Path& where) {
   if (!value.is_array() || value.size() != 2) Fail(where, "expected [type, id]");
-  return QJT_UID(static_cast<short>(qjt::json::Integer(value[0], Kind::kShort, where + "[0]")),
-                 qjt::json::Id(value[1], where + "[1]"));
+  return QJT_UID(static_cast<short>(qjt::json::Integer(value[0], Kind::kShort, Path(where, std::size_t{0}))),
+                 qjt::json::Id(value[1], Path(where, std::size_t{1})));
 }
 
-void ReaderState::Vertices(QJT_Polyline* polyline, const Json& value, const std::string& where) {
+void ReaderState::Vertices(QJT_Polyline* polyline, const Json& value, const Path& where) {
   if (!value.is_array()) Fail(where, "expected a list of vertices");
   std::int32_t n[qjt::schema::kArcVertexSize];
   for (std::size_t i = 0; i < value.size(); ++i) {
     const Json& vertex = value[i];
-    const std::string at = where + "[" + std::to_string(i) + "]";
+    const Path at(where, i);
     if (!vertex.is_array() ||
         (vertex.size() != qjt::schema::kPlainVertexSize && vertex.size() != qjt::schema::kArcVertexSize)) {
       Fail(at, "expected a vertex [x, y] or an arc vertex [x, y, centreX, centreY, radius]");
@@ -82,21 +83,21 @@ void ReaderState::Vertices(QJT_Polyline* polyline, const Json& value, const std:
 }
 
 void ReaderState::Geometry(const Json& value) {
-  const std::string where = qjt::schema::kGeometryField;
+  const Path where(qjt::schema::kGeometryField);
   if (!value.is_object()) Fail(where, "expected a geometry object");
   QJT_Geometry::geom_type type = QJT_Geometry::geom_path;
   const auto typeField = value.find(qjt::schema::kGeometryTypeField);
   if (typeField == value.end()) Fail(where, "missing \"type\" (\"path\", \"closed\" or \"filled\")");
   if (!typeField->is_string() ||
       !qjt::schema::ParseGeometryType(typeField->get_ref<const std::string&>(), type)) {
-    Fail(where + ".type", "expected \"path\", \"closed\" or \"filled\"");
+    Fail(Path(where, qjt::schema::kGeometryTypeField), "expected \"path\", \"closed\" or \"filled\"");
   }
   geometry = std::make_unique<QJT_Geometry>(type);
   const Json* outline = nullptr;
   const Json* holes = nullptr;
   for (const auto& item : value.items()) {
     const std::string& key = item.key();
-    const std::string at = where + "." + key;
+    const Path at(where, key.c_str());
     if (key == qjt::schema::kGeometryTypeField) {
     } else if (key == qjt::schema::kLayerField) {
       geometry->SetLayer(static_cast<std::int32_t>(qjt::json::Integer(item.value(), Kind::kLong, at)));
@@ -111,19 +112,20 @@ void ReaderState::Geometry(const Json& value) {
     }
   }
   if (outline != nullptr && !outline->is_null())
-    Vertices(geometry->CreateOutline(), *outline, where + ".outline");
+    Vertices(geometry->CreateOutline(), *outline, Path(where, qjt::schema::kOutlineField));
   if (holes != nullptr && !holes->is_null()) {
-    if (!holes->is_array()) Fail(where + ".holes", "expected a list of polylines");
-    if (!holes->empty() && geometry->GetOutline() == nullptr) Fail(where + ".holes", "holes need an outline");
+    const Path at(where, qjt::schema::kHolesField);
+    if (!holes->is_array()) Fail(at, "expected a list of polylines");
+    if (!holes->empty() && geometry->GetOutline() == nullptr) Fail(at, "holes need an outline");
     for (std::size_t i = 0; i < holes->size(); ++i) {
-      Vertices(geometry->AddHole(), (*holes)[i], where + ".holes[" + std::to_string(i) + "]");
+      Vertices(geometry->AddHole(), (*holes)[i], Path(at, i));
     }
   }
   record.geometry = geometry.get();
 }
 
 void ReaderState::Field(const qjt::schema::Field& field, const Json& value) {
-  const std::string where = field.name;
+  const Path where(field.name);
   switch (field.kind) {
     case Kind::kChar:
     case Kind::kShort:
@@ -153,9 +155,9 @@ void ReaderState::Field(const qjt::schema::Field& field, const Json& value) {
       break;
     case Kind::kPoint:
       if (!value.is_array() || value.size() != 2) Fail(where, "expected [x, y]");
-      record.point =
-          QJT_Point(static_cast<std::int32_t>(qjt::json::Integer(value[0], Kind::kLong, where + "[0]")),
-                    static_cast<std::int32_t>(qjt::json::Integer(value[1], Kind::kLong, where + "[1]")));
+      record.point = QJT_Point(
+          static_cast<std::int32_t>(qjt::json::Integer(value[0], Kind::kLong, Path(where, std::size_t{0}))),
+          static_cast<std::int32_t>(qjt::json::Integer(value[1], Kind::kLong, Path(where, std::size_t{1}))));
       break;
     case Kind::kUid:
       qjt::schema::UidOf(record, field) = Uid(value, where);
@@ -192,7 +194,7 @@ bool ReaderState::Parse() {
     const std::string& key = item.key();
     if (key == qjt::schema::kCallField) continue;
     int i = 0;
-    while (i < spec->fieldCount && key != spec->fields[i].name) ++i;
+    while (i < spec->fieldCount && std::string_view(key) != spec->fields[i].name) ++i;
     if (i == spec->fieldCount) throw JsonError("unknown field \"" + key + "\" for " + name);
     Field(spec->fields[i], item.value());
     ++found;

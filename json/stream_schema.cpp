@@ -83,19 +83,38 @@ constexpr GeometryTypeEntry kGeometryTypes[] = {
 
 const CallSpec& Spec(Call call) { return kCalls[static_cast<int>(call)]; }
 
-const CallSpec* FindCall(std::string_view name) {
-  for (const CallSpec& spec : kCalls) {
-    if (name == spec.name) return &spec;
+namespace {
+
+// The names with their lengths, measured once: a look-up compares lengths
+// before bytes (it runs once per line of a stream).
+struct Names {
+  std::string_view producer[kCallCount];
+  std::string_view consumer[kCallCount];
+  Names() {
+    for (int i = 0; i < kCallCount; ++i) {
+      producer[i] = kCalls[i].name;
+      consumer[i] = kCalls[i].consumerName;
+    }
+  }
+};
+
+const CallSpec* Find(const std::string_view (&names)[kCallCount], std::string_view name) {
+  for (int i = 0; i < kCallCount; ++i) {
+    if (names[i].size() == name.size() && names[i] == name) return &kCalls[i];
   }
   return nullptr;
 }
 
-const CallSpec* FindConsumerCall(std::string_view name) {
-  for (const CallSpec& spec : kCalls) {
-    if (name == spec.consumerName) return &spec;
-  }
-  return nullptr;
+const Names& CallNames() {
+  static const Names names;
+  return names;
 }
+
+}  // namespace
+
+const CallSpec* FindCall(std::string_view name) { return Find(CallNames().producer, name); }
+
+const CallSpec* FindConsumerCall(std::string_view name) { return Find(CallNames().consumer, name); }
 
 const CallSpec* FindAnyCall(std::string_view name, bool& consumer) {
   consumer = name.size() > 2 && name[0] == 'O' && name[1] == 'n';
