@@ -64,8 +64,10 @@ QJT_EXPORT const char* QJT_FaultName(QJT_Fault fault);
 QJT_EXPORT const char* QJT_RecordName(QJT_RecordKind record);
 
 // One line for logs, without a line break, e.g. "fault at byte 1234:
-// unexpected '}' in the value of attribute 1003 of object (1000, 5); 2 values
-// dropped: attribute 1017 has no kind in the dictionary".
+// unexpected '}' in the value of attribute 1003 of object (1000, 5)
+// (expected ','); 2 values dropped: attribute 1017 (the first) has no kind
+// in the dictionary; 40 calls delivered". It names only the first attribute
+// without a kind, and the object only when its header was read.
 QJT_EXPORT QJT_String QJT_ReportLine(const QJT_DecodeReport& report);
 
 #endif  // QJT_DECODE_REPORT_H
