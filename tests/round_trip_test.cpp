@@ -247,6 +247,27 @@ TEST_F(RoundTripTest, StreamsPassTheOrderCheckUnchanged) {
   }
 }
 
+// Clean only, a stream of delivered attributes arrives exactly as a tolerant
+// decode delivers it; one attribute without a kind keeps the whole message
+// back, and the report names it.
+TEST_F(RoundTripTest, CleanOnlyDeliversWhatTolerantDecodingDoes) {
+  std::string message = Encode(encoder_, 4711, EveryDeliveredOperation);
+  std::string copy = message;
+  const std::string tolerant = Decode(copy);
+  qjt_test::Recorder clean;
+  QJT_DecodeReport report;
+  EXPECT_EQ(0, decoder_.Decode(message.data(), &clean, &report, QJT_DeliverCleanOnly));
+  EXPECT_EQ(tolerant, clean.log);
+
+  message = Encode(encoder_, 4711, EveryOperation);
+  qjt_test::Recorder none;
+  EXPECT_EQ(1, decoder_.Decode(message.data(), &none, &report, QJT_DeliverCleanOnly));
+  EXPECT_EQ("", none.log);
+  EXPECT_EQ(QJT_FaultNone, report.fault);
+  EXPECT_EQ(1u, report.noKindDropped);
+  EXPECT_EQ(kUnknownAttribute, report.firstNoKindAttribute);
+}
+
 TEST_F(RoundTripTest, NanArrivesAsNan) {
   std::string message = Encode(encoder_, 0, [](QJT_OutputInterface& out) {
     out.StartTransaction();
