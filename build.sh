@@ -95,6 +95,7 @@ case "${1:-}" in
       -DCMAKE_BUILD_TYPE=Release
     cmake --build build-bench -j "$JOBS"
     ./build-bench/bench/qjt_bench "${@:2}"
+    [ ! -x build-bench/bench/qjt_json_bench ] || ./build-bench/bench/qjt_json_bench
     ;;
   bench-python)
     need "${base_packages[@]}" "${python_packages[@]}" libbenchmark-dev python3-msgpack

@@ -2,7 +2,7 @@
 # Installs qjt into a scratch prefix, then checks what a user of the installed
 # package sees: find_package(qjt) with qjt::qjt and qjt::json, pkg-config for
 # both, the exported symbols of the shared libraries (exported classes only,
-# no internals), and the Python module in the prefix's package folder. The
+# no internals), bin/qjt, and the Python module in the prefix's package folder. The
 # outside projects set no language level and find libqjt.so.1 at run time
 # through their run path alone; every installed header compiles on its own,
 # through -I, without a warning under -Wall -Wextra -Wpedantic -Wshadow. A
@@ -71,6 +71,9 @@ module=$(find "$work/prefix" -name 'qjt.cpython-*.so' | head -1)
 [ -f "$(dirname "$module")/qjt.pyi" ] || { echo "the Python module's stub is not installed"; exit 1; }
 PYTHONPATH="$(dirname "$module")" /usr/bin/python3 -c \
   'import qjt; m = qjt.encode([{"call": "EndTransaction"}], plain=True); assert m == [b"}"], m'
+[ -x "$work/prefix/bin/qjt" ] || { echo "bin/qjt is not installed"; exit 1; }
+printf '{"call":"StartTransaction"}\n{"call":"EndTransaction"}\n' | "$work/prefix/bin/qjt" encode --plain - |
+  cmp -s - <(printf 'C{e+{}}\0') || { echo "the installed qjt does not encode"; exit 1; }
 json=$(readlink -f "$libdir/libqjt-json.so")
 json_symbols=$(nm -D --defined-only -C "$json")
 grep -q QJT_JsonStreamReader:: <<<"$json_symbols" || { echo "missing export: QJT_JsonStreamReader"; exit 1; }
