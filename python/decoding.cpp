@@ -199,45 +199,63 @@ const Filter* FilterArgument(const py::object& filter, const Dictionary& diction
   return f;
 }
 
-// One decode of "text" (changed in place) onto "receiver", through "filter"
-// when there is one. Needs no GIL of its own.
-Report Decode(const DictionaryData& dictionary, const Filter* filter, bool cleanOnly, std::string& text,
+// What decode and decode_report are asked for besides the message.
+struct DecodeOptions {
+  const Filter* filter = nullptr;
+  bool cleanOnly = false;
+  std::optional<QJT_ScrambleTable> table;  // absent: the default table
+
+  DecodeOptions(const Dictionary& dictionary, const py::object& filterArgument, bool clean,
+                const py::object& tableArgument)
+      : filter(FilterArgument(filterArgument, dictionary)), cleanOnly(clean) {
+    if (!tableArgument.is_none()) table = TableArgument(tableArgument);
+  }
+};
+
+// One decode of "text" (changed in place) onto "receiver", as "options" say.
+// Needs no GIL of its own.
+Report Decode(const DictionaryData& dictionary, const DecodeOptions& options, std::string& text,
               QJT_InputInterface& receiver) {
-  cQJT_BufferDecoder decoder = dictionary.decoder;
+  // Another table needs a decoder of its own, which resolves the kinds anew.
+  cQJT_BufferDecoder decoder =
+      options.table ? cQJT_BufferDecoder(0, *dictionary.dtd, *options.table) : dictionary.decoder;
   std::optional<QJT_Filter> filtered;
   QJT_InputInterface* target = &receiver;
-  if (filter != nullptr) target = &filtered.emplace(&receiver, &filter->Data(), dictionary.dtd);
+  if (options.filter != nullptr)
+    target = &filtered.emplace(&receiver, &options.filter->Data(), dictionary.dtd);
   Report report;
-  decoder.Decode(text.data(), target, &report.r, cleanOnly ? QJT_DeliverCleanOnly : QJT_DeliverTolerant);
+  decoder.Decode(text.data(), target, &report.r,
+                 options.cleanOnly ? QJT_DeliverCleanOnly : QJT_DeliverTolerant);
   return report;
 }
 
 py::object DecodeMessage(const py::bytes& message, const Dictionary& dictionary, const py::object& filter,
-                         bool cleanOnly, const std::string& texts, const py::object& consumer) {
+                         bool cleanOnly, const std::string& texts, const py::object& consumer,
+                         const py::object& table) {
   const TextMode mode = TextsArgument(texts);
-  const Filter* f = FilterArgument(filter, dictionary);
+  const DecodeOptions options(dictionary, filter, cleanOnly, table);
   std::string text = MessageCopy(message);
   if (!consumer.is_none()) {
     MethodCaller caller(consumer.ptr(), mode);
     if (caller.Failed()) throw py::error_already_set();
-    Report report = Decode(*dictionary.Data(), f, cleanOnly, text, caller);
+    Report report = Decode(*dictionary.Data(), options, text, caller);
     if (caller.Failed()) throw py::error_already_set();
     return py::cast(report);
   }
   py::list calls;
   RecordList list(calls.ptr(), mode);
-  Report report = Decode(*dictionary.Data(), f, cleanOnly, text, list);
+  Report report = Decode(*dictionary.Data(), options, text, list);
   if (list.Failed()) throw py::error_already_set();
   return py::make_tuple(calls, report);
 }
 
 Report DecodeReport(const py::bytes& message, const Dictionary& dictionary, const py::object& filter,
-                    bool cleanOnly) {
-  const Filter* f = FilterArgument(filter, dictionary);
+                    bool cleanOnly, const py::object& table) {
+  const DecodeOptions options(dictionary, filter, cleanOnly, table);
   std::string text = MessageCopy(message);
   IgnoreAll nothing;
   py::gil_scoped_release unlocked;
-  return Decode(*dictionary.Data(), f, cleanOnly, text, nothing);
+  return Decode(*dictionary.Data(), options, text, nothing);
 }
 
 }  // namespace
@@ -369,7 +387,7 @@ value of attribute 1003 of object (1000, 5)".)doc")
 
   m.def("decode", &DecodeMessage, py::arg("message"), py::arg("dictionary"), py::kw_only(),
         py::arg("filter") = py::none(), py::arg("clean_only") = false, py::arg("texts") = "utf-8",
-        py::arg("consumer") = py::none(),
+        py::arg("consumer") = py::none(), py::arg("table") = py::none(),
         R"(Decodes a message into the calls a consumer receives.
 
 Returns (calls, report): each call a dict of the stream schema under its
@@ -382,10 +400,11 @@ A fault in the message is not an exception: the report tells it, and the
 calls read before and after it are delivered (clean_only=True delivers none
 of a message with any fault or dropped value). A text that texts="utf-8"
 cannot spell raises UnicodeDecodeError naming the attribute and the call;
-texts="latin1" spells every byte string, texts="bytes" gives bytes.)");
+texts="latin1" spells every byte string, texts="bytes" gives bytes. table:
+the 256 integers the message was scrambled with, if not the default table.)");
 
   m.def("decode_report", &DecodeReport, py::arg("message"), py::arg("dictionary"), py::kw_only(),
-        py::arg("filter") = py::none(), py::arg("clean_only") = false,
+        py::arg("filter") = py::none(), py::arg("clean_only") = false, py::arg("table") = py::none(),
         R"(Decodes a message without delivering any call and returns its Report.
 
 Runs without the GIL, so several threads check messages at once.)");

@@ -245,22 +245,23 @@ DecodeTexts = Literal["utf-8", "utf8", "latin1", "latin-1", "bytes"]
 @overload
 def decode(message: bytes, dictionary: Dictionary, *, filter: Optional[Filter] = None,
            clean_only: bool = False, texts: DecodeTexts = "utf-8",
-           consumer: None = None) -> Tuple[list[dict[str, Any]], Report]: ...
+           consumer: None = None, table: Optional[Table] = None) -> Tuple[list[dict[str, Any]], Report]: ...
 @overload
 def decode(message: bytes, dictionary: Dictionary, *, filter: Optional[Filter] = None,
            clean_only: bool = False, texts: DecodeTexts = "utf-8",
-           consumer: Consumer) -> Report:
+           consumer: Consumer, table: Optional[Table] = None) -> Report:
     """Decodes a message into the calls a consumer receives.
 
     Returns (calls, report), each call a dict of the stream schema under its
     consumer name; with consumer=obj, calls obj's methods instead and returns
     the Report alone. A fault in the message is not an exception but the
     report; a text that texts="utf-8" cannot spell raises UnicodeDecodeError
-    naming the attribute and the call.
+    naming the attribute and the call. table: the 256 integers the message
+    was scrambled with, if not the default table.
     """
 
 def decode_report(message: bytes, dictionary: Dictionary, *, filter: Optional[Filter] = None,
-                  clean_only: bool = False) -> Report:
+                  clean_only: bool = False, table: Optional[Table] = None) -> Report:
     """Decodes a message without delivering any call and returns its Report.
 
     Runs without the GIL, so several threads check messages at once.

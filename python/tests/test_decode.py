@@ -41,6 +41,14 @@ class Recorder:
         return method
 
 
+def test_a_message_scrambled_with_another_table_decodes_with_that_table(dictionary):
+    table = [(i * 37 + 11) % 65536 for i in range(256)]
+    message = qjt.encode(STREAM, table=table)[0]
+    assert qjt.decode(message, dictionary, table=table)[0] == delivered(STREAM)
+    assert qjt.decode_report(message, dictionary, table=table).ok
+    assert not qjt.decode_report(message, dictionary).ok
+
+
 def test_consumer_object_sees_the_same_calls_as_the_list(dictionary):
     message = qjt.encode(STREAM)[0]
     calls, _ = qjt.decode(message, dictionary)
