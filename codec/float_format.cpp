@@ -1,5 +1,6 @@
 #include "codec/float_format.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -75,6 +76,99 @@ char* PutGeneral(char* dst, const char* digits, int n, int exp, int precision) {
   return dst + (n - whole);
 }
 
+#if defined(__SIZEOF_INT128__)
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The "n" (16 or 17) decimal digits of "d" < 10^n into "digits"; returns how
+// many remain once the trailing zeros are dropped (at least 1).
+int DecimalDigits(std::uint64_t d, int n, char* digits) {
+  char* q = digits + n;
+  if (n % 2 != 0) {
+    *--q = static_cast<char>('0' + d % 10);
+    d /= 10;
+  }
+  while (q != digits) {
+    const auto pair = static_cast<std::size_t>(d % 100) * 2;
+    d /= 100;
+    q -= 2;
+    q[0] = kDigitPairs[pair];
+    q[1] = kDigitPairs[pair + 1];
+  }
+  while (n > 1 && digits[n - 1] == '0') --n;
+  return n;
+}
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::array<Wide, 23> MakePowersOfTen() {
+  std::array<Wide, 23> table{};
+  Wide p = 1;
+  for (Wide& entry : table) {
+    entry = p;
+    p *= 10;
+  }
+  return table;
+}
+
+// 10^n for 0 <= n <= 22; from n = 20 on they exceed 64 bits.
+constexpr std::array<Wide, 23> kPowersOfTen = MakePowersOfTen();
+
+// X / 2^shift rounded to the nearest integer; false (and "q" unset) for an
+// exact tie, whose rounding the caller leaves to the checked path.
+bool RoundShift(Wide x, int shift, Wide& q) {
+  if (shift == 0) {
+    q = x;
+    return true;
+  }
+  const Wide half = Wide{1} << (shift - 1);
+  const Wide rest = x & ((half << 1) - 1);
+  if (rest == half) return false;
+  q = (x >> shift) + (rest > half ? 1 : 0);
+  return true;
+}
+
+// The "%.16g" text when it reads back, else the "%.17g" text, from exact
+// integer arithmetic, for 2^-19 <= |v| < 2^53 without a power of two: there
+// v = m 2^e with e <= 0, and m 10^s, for the 16 or 17 digits wanted, fits
+// in 128 bits. The nearest n-digit decimal D 10^-s reads back when it lies
+// strictly inside the half unit around v: 2 |D 2^-e - m 10^s| < 10^s.
+// Returns null, having written nothing, for a tie at either precision.
+char* PutDoubleExact(char* dst, std::uint64_t m, int e) {
+  const int shift = -e;
+  // floor(log10(v)) is "exp" or exp + 1, from floor(log2(v)) = e + 52
+  // (78913 / 2^18 is log10(2) to within 1e-6; the floor of a negative
+  // product is taken by hand).
+  const int log2 = e + 52;
+  int exp = log2 >= 0 ? (log2 * 78913) >> 18 : -((-log2 * 78913 + (1 << 18) - 1) >> 18);
+  Wide x = Wide{m} * kPowersOfTen[static_cast<std::size_t>(15 - exp)];
+  if ((x >> shift) >= kPowersOfTen[16]) {
+    ++exp;
+    x = Wide{m} * kPowersOfTen[static_cast<std::size_t>(15 - exp)];
+  }
+  const Wide unit = kPowersOfTen[static_cast<std::size_t>(15 - exp)];
+  Wide d;
+  if (!RoundShift(x, shift, d)) return nullptr;
+  const Wide scaled = d << shift;
+  const Wide distance = scaled > x ? scaled - x : x - scaled;
+  int precision = 16;
+  if (2 * distance >= unit) {
+    if (2 * distance == unit || !RoundShift(x * 10, shift, d)) return nullptr;
+    precision = 17;
+  }
+  // Rounded up to the next power of ten: one digit less, one more in "exp".
+  if (d == kPowersOfTen[static_cast<std::size_t>(precision)]) {
+    d = kPowersOfTen[static_cast<std::size_t>(precision - 1)];
+    ++exp;
+  }
+  char digits[17];
+  const int n = DecimalDigits(static_cast<std::uint64_t>(d), precision, digits);
+  return PutGeneral(dst, digits, n, exp, precision);
+}
+#endif  // __SIZEOF_INT128__
+
 }  // namespace
 
 char* PutDouble(char* dst, double v) {
@@ -83,9 +177,19 @@ char* PutDouble(char* dst, double v) {
   char* const start = dst;
   char* const end = dst + kDoubleMax;
   // A power of two has a rounding interval twice as wide above as below, so
-  // the argument below does not hold for it; it takes the checked path.
+  // neither argument below holds for it; it takes the checked path.
   constexpr std::uint64_t kMantissa = (std::uint64_t{1} << 52) - 1;
-  if ((Bits(v) & kMantissa) == 0) return PutDoubleChecked(dst, end, v);
+  const std::uint64_t bits = Bits(v);
+  if ((bits & kMantissa) == 0) return PutDoubleChecked(dst, end, v);
+#if defined(__SIZEOF_INT128__)
+  const int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biasedExponent >= 1023 - 19 && biasedExponent < 1023 + 53) {
+    char* p = dst;
+    if ((bits >> 63) != 0) *p++ = '-';
+    char* const written = PutDoubleExact(p, (bits & kMantissa) | (kMantissa + 1), biasedExponent - 1075);
+    if (written != nullptr) return written;
+  }
+#endif
   // The shortest text that reads back, S, with k significant digits. If
   // k = 17 no 16-digit text reads back and S is the nearest 17-digit one,
   // which "%.17g" prints. If k <= 16, S padded with zeros is a 16-digit

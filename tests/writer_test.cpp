@@ -335,6 +335,22 @@ TEST(Writer, DoublesMatchTheCLibraryAndReadBackExactly) {
     const double power = std::strtod(("1e" + std::to_string(e)).c_str(), nullptr);
     for (double v : {power, std::nextafter(power, 0.0), std::nextafter(power, HUGE_VAL)}) expect(v);
   }
+  // Random mantissas at every binary exponent of the integer path (2^-19 up
+  // to 2^53) and a step beyond either end, where random bits seldom fall.
+  for (int e = -21; e <= 54; ++e) {
+    for (int i = 0; i < 4000; ++i) {
+      const double v = std::ldexp(1.0 + static_cast<double>(random() >> 12) * 0x1.0p-52, e);
+      expect(i % 2 != 0 ? -v : v);
+    }
+  }
+  // Ties of the 16- and 17-digit roundings: integers and halves with 17 or
+  // 18 digits, and 16-digit decimals one unit apart.
+  for (std::uint64_t n :
+       {12345678901234565ull, 12345678901234575ull, 9007199254740991ull, 4503599627370497ull}) {
+    expect(static_cast<double>(n));
+    expect(static_cast<double>(n) / 2);
+    expect(static_cast<double>(n) / 1024);
+  }
 }
 
 TEST(Writer, DoublesIgnoreTheLocale) {
