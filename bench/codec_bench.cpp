@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -666,6 +669,15 @@ void PrintSummary(const SummaryReporter& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
+  // Freed memory stays with the process and large blocks come from the
+  // heap, as in a long-running program: otherwise glibc returns and faults
+  // in again the 16 MiB of every message or not, by the history of the
+  // heap (which benchmarks ran before), and an encode measures 1.6x slower
+  // after the peers' start-up than without it.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+#endif
   std::vector<char*> args(argv, argv + argc);
   char repetitions[] = "--benchmark_repetitions=5";
   char minTime[] = "--benchmark_min_time=0.1";
