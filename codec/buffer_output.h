@@ -13,6 +13,7 @@
 
 #include "codec/base64.h"
 #include "codec/msg_out.h"
+#include "codec/scramble.h"
 #include "qjt/interfaces.h"
 
 class QJT_BufferOutput : public QJT_OutputInterface, public qjt::cTMsgOut<qjt::cBase64> {
@@ -61,6 +62,16 @@ class QJT_BufferOutput : public QJT_OutputInterface, public qjt::cTMsgOut<qjt::c
   // Copies those TextLength() bytes (no terminator) to "dst". The text stays
   // in the blocks: records written after EndTransaction go behind it.
   void CopyText(char* dst) const { CopyPrefix(dst, textLength); }
+  // Copies them to "dst" through "mixer", which scrambles as it copies.
+  // REQUIRES: "mixer" made for TextLength() bytes, none copied yet.
+  void MixText(char* dst, qjt::MessageMixer& mixer) const {
+    ForEachPiece(textLength, [&dst, &mixer](const char* bytes, std::size_t count) {
+      mixer.Copy(bytes, dst, count);
+      dst += count;
+    });
+  }
+  // Byte "i" of the text. REQUIRES: i < TextLength().
+  char TextByte(std::size_t i) const { return ByteAt(i); }
   // The same text as a string, for inspection.
   std::string Text() const;
   void ClearText();

@@ -59,13 +59,17 @@ int cQJT_BufferEncoder::EncodeEnd(QJT_String& message) {
   message = static_cast<const char*>(nullptr);
   if (n == 0) return 0;
   char* const bytes = message.GetBuffer(static_cast<std::int32_t>(n));
-  bufferOutput->CopyText(bytes);
-  if (n >= 3) {
-    // Keys from the calendar second: the same text in the same second gives
-    // the same message.
-    const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
-    qjt::ScrambleMessage(bytes, n, seed, table);
+  if (n < 3) {
+    bufferOutput->CopyText(bytes);
+    return 0;
   }
+  // Keys from the calendar second: the same text in the same second gives
+  // the same message. Each block is scrambled as it is copied out.
+  const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
+  const qjt::ScrambleKeys keys = qjt::DrawScrambleKeys(bufferOutput->TextByte(0), bufferOutput->TextByte(1),
+                                                       bufferOutput->TextByte(n - 1), seed);
+  qjt::MessageMixer mixer(keys, n, table);
+  bufferOutput->MixText(bytes, mixer);
   return 0;
 }
 

@@ -93,17 +93,20 @@ std::size_t cMsgOutBase::Measure() {
 }
 
 void cMsgOutBase::CopyPrefix(char* dst, std::size_t n) const {
-  for (const MsgBlock* block = first; n != 0; block = block->next) {
-    // The last block's length is read from the cursor: it may have grown
-    // since it was last recorded.
-    const auto held =
-        block == last ? static_cast<std::size_t>(cur - block->text) : static_cast<std::size_t>(block->used);
-    const std::size_t take = std::min(held, n);
-    assert(block != last || take == n);
-    std::memcpy(dst, block->text, take);
-    dst += take;
-    n -= take;
+  ForEachPiece(n, [&dst](const char* bytes, std::size_t count) {
+    std::memcpy(dst, bytes, count);
+    dst += count;
+  });
+}
+
+char cMsgOutBase::ByteAt(std::size_t i) const {
+  const MsgBlock* block = first;
+  while (block != last && i >= static_cast<std::size_t>(block->used)) {
+    i -= static_cast<std::size_t>(block->used);
+    block = block->next;
   }
+  assert(block != last || i < static_cast<std::size_t>(cur - block->text));
+  return block->text[i];
 }
 
 void cMsgOutBase::Append(const char* bytes, std::size_t n) {

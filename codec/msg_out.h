@@ -85,6 +85,23 @@ class cMsgOutBase {
   // written after them; the blocks stay. REQUIRES: at least "n" bytes were
   // written.
   void CopyPrefix(char* dst, std::size_t n) const;
+  // Hands the first "n" bytes written since Reset to "piece(bytes, count)",
+  // one call per block they touch, in order. REQUIRES: as for CopyPrefix.
+  template <class Piece>
+  void ForEachPiece(std::size_t n, Piece&& piece) const {
+    for (const MsgBlock* block = first; n != 0; block = block->next) {
+      // The last block's length is read from the cursor: it may have grown
+      // since it was last recorded.
+      const auto held =
+          block == last ? static_cast<std::size_t>(cur - block->text) : static_cast<std::size_t>(block->used);
+      const std::size_t take = held < n ? held : n;
+      assert(block != last || take == n);
+      piece(static_cast<const char*>(block->text), take);
+      n -= take;
+    }
+  }
+  // Byte "i" of those written since Reset. REQUIRES: more than "i" written.
+  char ByteAt(std::size_t i) const;
 
  protected:
   // Appends "n" bytes, across blocks as needed.

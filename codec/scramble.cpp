@@ -1,7 +1,9 @@
 #include "codec/scramble.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <random>
@@ -47,10 +49,11 @@ inline Byte Mix(Byte x, Byte key) {
 inline __m128i Load(const Byte* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline __m128i Broadcast(Byte b) { return _mm_set1_epi8(static_cast<char>(b)); }
 
-inline void Mix16(Byte* p, __m128i key) {
-  const __m128i y = _mm_xor_si128(Load(p), key);
+// The 16 bytes at "src" mixed with "key" into "dst" (which may be "src").
+inline void Mix16(const Byte* src, Byte* dst, __m128i key) {
+  const __m128i y = _mm_xor_si128(Load(src), key);
   const __m128i equal = _mm_cmpeq_epi8(y, _mm_setzero_si128());
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(y, _mm_and_si128(equal, key)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(y, _mm_and_si128(equal, key)));
 }
 #endif
 
@@ -63,16 +66,18 @@ struct Cursor {
   std::size_t rest;
 };
 
-// The definition itself, one byte at a time, for "count" bytes at "p".
-void MixBytes(Byte* p, std::size_t count, Cursor& c, unsigned period, const Byte* t8) {
-  for (; count != 0; --count, ++p) {
+// The definition itself, one byte at a time, for "count" bytes from "src"
+// to "dst". Every mixing function reads a byte before it writes it, so "dst"
+// may be "src"; each advances both and leaves its state for the next call.
+void MixBytes(const Byte*& src, Byte*& dst, std::size_t count, Cursor& c, unsigned period, const Byte* t8) {
+  for (; count != 0; --count) {
     if (c.rest == 0) {
       c.j = static_cast<Byte>(c.j + 1);
       c.t = t8[c.j];
       c.rest = period;
     }
     c.a = static_cast<Byte>(c.a + c.t);
-    *p = Mix(*p, c.a);
+    *dst++ = Mix(*src++, c.a);
     --c.rest;
   }
 }
@@ -80,7 +85,8 @@ void MixBytes(Byte* p, std::size_t count, Cursor& c, unsigned period, const Byte
 #if defined(__SSE2__)
 // Periods of 16 bytes or more: a block of 16 bytes meets at most one period
 // boundary, where the keys switch from one ramp to the next.
-void MixLongPeriods(Byte*& p, std::size_t& count, Cursor& c, unsigned period, const Byte* t8) {
+void MixLongPeriods(const Byte*& src, Byte*& dst, std::size_t& count, Cursor& c, unsigned period,
+                    const Byte* t8) {
   static constexpr Byte kIndex[kLanes] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   const __m128i index = Load(kIndex);
   // Inside a period the keys of the next 16 bytes are base + ramp, and base
@@ -88,9 +94,9 @@ void MixLongPeriods(Byte*& p, std::size_t& count, Cursor& c, unsigned period, co
   __m128i base = Broadcast(c.a);
   __m128i ramp = Load(kRamps[c.t].data() + kLanes);
   __m128i step = Broadcast(static_cast<Byte>(c.t * kLanes));
-  for (; count >= kLanes; count -= kLanes, p += kLanes) {
+  for (; count >= kLanes; count -= kLanes, src += kLanes, dst += kLanes) {
     if (c.rest >= kLanes) {
-      Mix16(p, _mm_add_epi8(base, ramp));
+      Mix16(src, dst, _mm_add_epi8(base, ramp));
       base = _mm_add_epi8(base, step);
       c.a = static_cast<Byte>(c.a + c.t * kLanes);
       c.rest -= kLanes;
@@ -102,7 +108,8 @@ void MixLongPeriods(Byte*& p, std::size_t& count, Cursor& c, unsigned period, co
     c.t = t8[c.j];
     const __m128i next = _mm_add_epi8(Broadcast(boundary), Load(kRamps[c.t].data() + kLanes - c.rest));
     const __m128i inside = _mm_cmpgt_epi8(Broadcast(static_cast<Byte>(c.rest)), index);
-    Mix16(p, _mm_or_si128(_mm_and_si128(inside, _mm_add_epi8(base, ramp)), _mm_andnot_si128(inside, next)));
+    Mix16(src, dst,
+          _mm_or_si128(_mm_and_si128(inside, _mm_add_epi8(base, ramp)), _mm_andnot_si128(inside, next)));
     const std::size_t taken = kLanes - c.rest;
     c.a = static_cast<Byte>(boundary + c.t * taken);
     c.rest = period - taken;
@@ -118,11 +125,21 @@ constexpr unsigned kShortPeriod = 64;
 // Short periods: the keys of one whole turn of j (256 periods) are computed
 // once into "keys" (256 * period + kLanes bytes); every later turn repeats
 // them shifted by the turn's total.
-void MixShortPeriods(Byte* p, std::size_t count, Byte k1, Byte k2, unsigned period, const Byte* t8,
-                     Byte* keys) {
+struct ShortPeriodKeys {
+  std::unique_ptr<Byte[]> keys;
+  std::size_t turn = 0;
+  Byte perTurn = 0;
+  // Where the next byte's key stands: keys[offset] + shift.
+  std::size_t offset = 1;
+  Byte shift = 0;
+};
+
+// Fills "s.keys" (allocated by the caller) for the keys "k1" and "k2".
+void MakeShortPeriodKeys(ShortPeriodKeys& s, Byte k1, Byte k2, unsigned period, const Byte* t8) {
   // Counting from the byte before the first (u = 0, i = 1), the key of byte
   // u is c0 + the sum of t8[k2 + u' / period] over u' = 0 .. u.
-  const std::size_t turn = 256 * period;
+  Byte* const keys = s.keys.get();
+  s.turn = 256 * period;
   const Byte c0 = static_cast<Byte>(k1 - t8[k2]);
   Byte sum = c0;
   std::size_t u = 0;
@@ -130,56 +147,129 @@ void MixShortPeriods(Byte* p, std::size_t count, Byte k1, Byte k2, unsigned peri
     const Byte t = t8[static_cast<Byte>(k2 + q)];
     for (unsigned r = 0; r < period; ++r) keys[u++] = sum = static_cast<Byte>(sum + t);
   }
-  const Byte perTurn = static_cast<Byte>(sum - c0);
-  for (std::size_t l = 0; l < kLanes; ++l) keys[turn + l] = static_cast<Byte>(keys[l] + perTurn);
+  s.perTurn = static_cast<Byte>(sum - c0);
+  for (std::size_t l = 0; l < kLanes; ++l) keys[s.turn + l] = static_cast<Byte>(keys[l] + s.perTurn);
+}
 
-  std::size_t offset = 1;
-  Byte shift = 0;
-  for (; count >= kLanes; count -= kLanes, p += kLanes) {
-    Mix16(p, _mm_add_epi8(Load(&keys[offset]), Broadcast(shift)));
-    offset += kLanes;
-    if (offset >= turn) {
-      offset -= turn;
-      shift = static_cast<Byte>(shift + perTurn);
+void MixShortPeriods(const Byte* src, Byte* dst, std::size_t count, ShortPeriodKeys& s) {
+  const Byte* const keys = s.keys.get();
+  for (; count >= kLanes; count -= kLanes, src += kLanes, dst += kLanes) {
+    Mix16(src, dst, _mm_add_epi8(Load(&keys[s.offset]), Broadcast(s.shift)));
+    s.offset += kLanes;
+    if (s.offset >= s.turn) {
+      s.offset -= s.turn;
+      s.shift = static_cast<Byte>(s.shift + s.perTurn);
     }
   }
-  for (; count != 0; --count, ++p) {
-    *p = Mix(*p, static_cast<Byte>(keys[offset] + shift));
-    if (++offset == turn) {
-      offset = 0;
-      shift = static_cast<Byte>(shift + perTurn);
+  for (; count != 0; --count) {
+    *dst++ = Mix(*src++, static_cast<Byte>(keys[s.offset] + s.shift));
+    if (++s.offset == s.turn) {
+      s.offset = 0;
+      s.shift = static_cast<Byte>(s.shift + s.perTurn);
     }
   }
 }
 #endif
-
-void MixMiddle(Byte* m, std::size_t n, Byte k1, Byte k2, unsigned period, const QJT_ScrambleTable& table) {
-  std::array<Byte, 256> t8;
-  for (std::size_t j = 0; j < 256; ++j) t8[j] = static_cast<Byte>(table[j]);
-  Byte* p = m + 2;
-  std::size_t count = n - 3;
-  // The first period ends at i = period, so it holds period - 1 bytes.
-  Cursor c{k1, k2, t8[k2], period - 1u};
-#if defined(__SSE2__)
-  // The table of a turn lives on the heap, so that unscrambling fits small
-  // thread stacks; it is made only for a message at least twice its size,
-  // and without it the bytes are mixed one at a time.
-  if (period < kShortPeriod && count >= 2 * 256 * period) {
-    const std::unique_ptr<Byte[]> keys(new (std::nothrow) Byte[256 * period + kLanes]);
-    if (keys != nullptr) {
-      MixShortPeriods(p, count, k1, k2, period, t8.data(), keys.get());
-      return;
-    }
-  }
-  if (period >= kLanes) MixLongPeriods(p, count, c, period, t8.data());
-#endif
-  MixBytes(p, count, c, period, t8.data());
-}
 
 }  // namespace
 
-ScrambleKeys DrawScrambleKeys(const char* m, std::size_t n, std::uint32_t seed) {
-  assert(n >= 3);
+// The middle step over bytes 2 .. n-2, taken in pieces in order.
+class MessageMixer::Middle {
+ public:
+  Middle(Byte k1, Byte k2, unsigned period, std::size_t count, const QJT_ScrambleTable& table)
+      : period_(period), cursor_{k1, k2, 0, period - 1u} {
+    for (std::size_t j = 0; j < 256; ++j) t8_[j] = static_cast<Byte>(table[j]);
+    // The first period ends at i = period, so it holds period - 1 bytes.
+    cursor_.t = t8_[k2];
+#if defined(__SSE2__)
+    // The keys of a turn live on the heap, so that unscrambling fits small
+    // thread stacks; they are made only for a message at least twice their
+    // size, and without them the bytes are mixed one at a time.
+    if (period < kShortPeriod && count >= 2 * 256 * period) {
+      shortKeys_.keys.reset(new (std::nothrow) Byte[256 * period + kLanes]);
+      if (shortKeys_.keys != nullptr) MakeShortPeriodKeys(shortKeys_, k1, k2, period, t8_.data());
+    }
+#else
+    (void)count;
+#endif
+  }
+
+  void Mix(const Byte* src, Byte* dst, std::size_t count) {
+#if defined(__SSE2__)
+    if (shortKeys_.keys != nullptr) {
+      MixShortPeriods(src, dst, count, shortKeys_);
+      return;
+    }
+    if (period_ >= kLanes) MixLongPeriods(src, dst, count, cursor_, period_, t8_.data());
+#endif
+    MixBytes(src, dst, count, cursor_, period_, t8_.data());
+  }
+
+ private:
+  unsigned period_;
+  Cursor cursor_;
+  std::array<Byte, 256> t8_;
+#if defined(__SSE2__)
+  ShortPeriodKeys shortKeys_;
+#endif
+};
+
+MessageMixer::MessageMixer(ScrambleKeys keys, std::size_t n, const QJT_ScrambleTable& table) : n_(n) {
+  assert(n >= 3 && keys.k3 >= 2 && keys.k3 <= 254);
+  ends_[0] = keys.k1;
+  ends_[1] = keys.k2;
+  ends_[2] = keys.k3;
+  middle_ = std::make_unique<Middle>(keys.k1, keys.k2, keys.k3, n - 3, table);
+}
+
+MessageMixer MessageMixer::ForUnscramble(char first, char second, char last, std::size_t n,
+                                         const QJT_ScrambleTable& table) {
+  MessageMixer mixer;
+  mixer.n_ = n;
+  if (n < 3) return mixer;  // left as it is: every byte copied unchanged
+  const Byte k1 = static_cast<Byte>(static_cast<Byte>(first) ^ kMessageFirst);
+  const Byte k2 = static_cast<Byte>(static_cast<Byte>(second) ^ kMessageSecond);
+  const Byte k3 = static_cast<Byte>(static_cast<Byte>(last) ^ kMessageLast);
+  mixer.ends_[0] = k1;
+  mixer.ends_[1] = k2;
+  // k3 0 or 1 is not a key the scrambler draws: the last byte stays, and
+  // the period is taken as 256.
+  mixer.ends_[2] = k3 >= 2 ? k3 : 0;
+  mixer.middle_ = std::make_unique<Middle>(k1, k2, k3 >= 2 ? k3 : 256u, n - 3, table);
+  return mixer;
+}
+
+MessageMixer::MessageMixer(MessageMixer&&) noexcept = default;
+MessageMixer& MessageMixer::operator=(MessageMixer&&) noexcept = default;
+MessageMixer::~MessageMixer() = default;
+
+void MessageMixer::Copy(const char* from, char* to, std::size_t count) {
+  assert(count <= n_ - done_);
+  const auto* src = reinterpret_cast<const Byte*>(from);
+  auto* dst = reinterpret_cast<Byte*>(to);
+  if (middle_ == nullptr) {
+    if (src != dst && count != 0) std::memmove(dst, src, count);
+    done_ += count;
+    return;
+  }
+  while (count != 0) {
+    if (done_ < 2 || done_ == n_ - 1) {
+      const Byte key = ends_[done_ < 2 ? done_ : 2];
+      *dst++ = static_cast<Byte>(*src++ ^ key);
+      ++done_;
+      --count;
+      continue;
+    }
+    const std::size_t take = std::min(count, n_ - 1 - done_);
+    middle_->Mix(src, dst, take);
+    src += take;
+    dst += take;
+    done_ += take;
+    count -= take;
+  }
+}
+
+ScrambleKeys DrawScrambleKeys(char first, char second, char last, std::uint32_t seed) {
   std::minstd_rand generator(seed);
   const auto differing = [&generator](unsigned modulus, unsigned offset, char byte) {
     unsigned key;
@@ -189,19 +279,19 @@ ScrambleKeys DrawScrambleKeys(const char* m, std::size_t n, std::uint32_t seed) 
     return static_cast<std::uint8_t>(key);
   };
   ScrambleKeys keys;
-  keys.k1 = differing(255, 0, m[0]);
-  keys.k2 = differing(255, 0, m[1]);
-  keys.k3 = differing(253, 2, m[n - 1]);
+  keys.k1 = differing(255, 0, first);
+  keys.k2 = differing(255, 0, second);
+  keys.k3 = differing(253, 2, last);
   return keys;
 }
 
+ScrambleKeys DrawScrambleKeys(const char* m, std::size_t n, std::uint32_t seed) {
+  assert(n >= 3);
+  return DrawScrambleKeys(m[0], m[1], m[n - 1], seed);
+}
+
 void ScrambleWithKeys(char* m, std::size_t n, ScrambleKeys keys, const QJT_ScrambleTable& table) {
-  assert(n >= 3 && keys.k3 >= 2 && keys.k3 <= 254);
-  Byte* const b = reinterpret_cast<Byte*>(m);
-  b[0] = static_cast<Byte>(b[0] ^ keys.k1);
-  b[1] = static_cast<Byte>(b[1] ^ keys.k2);
-  b[n - 1] = static_cast<Byte>(b[n - 1] ^ keys.k3);
-  MixMiddle(b, n, keys.k1, keys.k2, keys.k3, table);
+  MessageMixer(keys, n, table).Copy(m, m, n);
 }
 
 void ScrambleMessage(char* m, std::size_t n, std::uint32_t seed, const QJT_ScrambleTable& table) {
@@ -210,18 +300,7 @@ void ScrambleMessage(char* m, std::size_t n, std::uint32_t seed, const QJT_Scram
 
 void UnscrambleMessage(char* m, std::size_t n, const QJT_ScrambleTable& table) {
   if (n < 3) return;
-  Byte* const b = reinterpret_cast<Byte*>(m);
-  const Byte k1 = static_cast<Byte>(b[0] ^ kMessageFirst);
-  const Byte k2 = static_cast<Byte>(b[1] ^ kMessageSecond);
-  const Byte k3 = static_cast<Byte>(b[n - 1] ^ kMessageLast);
-  b[0] = kMessageFirst;
-  b[1] = kMessageSecond;
-  unsigned period = 256;  // k3 0 or 1: not a key the scrambler draws
-  if (k3 >= 2) {
-    b[n - 1] = kMessageLast;
-    period = k3;
-  }
-  MixMiddle(b, n, k1, k2, period, table);
+  MessageMixer::ForUnscramble(m[0], m[1], m[n - 1], n, table).Copy(m, m, n);
 }
 
 }  // namespace qjt

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "qjt/scramble.h"
 
@@ -25,6 +26,41 @@ struct ScrambleKeys {
 // and the same second give the same keys.
 // REQUIRES: n >= 3.
 ScrambleKeys DrawScrambleKeys(const char* m, std::size_t n, std::uint32_t seed);
+
+// The same from the bytes the keys must differ from: the message's first,
+// second and last.
+ScrambleKeys DrawScrambleKeys(char first, char second, char last, std::uint32_t seed);
+
+// Scrambles or unscrambles a message of "n" bytes while it is copied in
+// pieces, in order, from one place to another (or to the same place): one
+// pass over the bytes instead of a copy and then a pass. Holds the running
+// key between pieces; movable, not copyable, used by one thread.
+class MessageMixer {
+ public:
+  // Scrambles with "keys". REQUIRES: as for ScrambleWithKeys.
+  MessageMixer(ScrambleKeys keys, std::size_t n, const QJT_ScrambleTable& table);
+  // Unscrambles the message whose first, second and last bytes are given,
+  // as UnscrambleMessage does; with n < 3 the bytes are copied unchanged.
+  static MessageMixer ForUnscramble(char first, char second, char last, std::size_t n,
+                                    const QJT_ScrambleTable& table);
+  MessageMixer(MessageMixer&&) noexcept;
+  MessageMixer& operator=(MessageMixer&&) noexcept;
+  ~MessageMixer();
+
+  // Writes the next "count" bytes of the message, read at "src", to "dst";
+  // the two are the same or do not overlap.
+  // REQUIRES: "count" no more than the bytes of the message not yet copied.
+  void Copy(const char* src, char* dst, std::size_t count);
+
+ private:
+  class Middle;
+  MessageMixer() = default;
+
+  std::size_t n_ = 0;
+  std::size_t done_ = 0;              // bytes copied so far
+  std::uint8_t ends_[3] = {0, 0, 0};  // keys of bytes 0, 1 and n - 1
+  std::unique_ptr<Middle> middle_;    // null when the bytes only copy
+};
 
 // Scrambles "m" (n bytes, no NUL) in place with "keys".
 // REQUIRES: n >= 3; keys drawn for this text (k1 != m[0], k2 != m[1],

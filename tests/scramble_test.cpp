@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -100,6 +101,47 @@ TEST(Scramble, UnscrambleRecoversEveryText) {
   }
 }
 
+// Copies "from" into a separate buffer through "mixer", in pieces of random
+// sizes (1 up to 3 * "longest" bytes), as blocks of a message are copied out.
+std::string CopyInPieces(const std::string& from, qjt::MessageMixer& mixer, std::size_t longest,
+                         std::mt19937& random) {
+  std::string to(from.size(), '\0');
+  for (std::size_t at = 0; at < from.size();) {
+    const std::size_t piece = std::min(from.size() - at, 1 + random() % (3 * longest));
+    mixer.Copy(&from[at], &to[at], piece);
+    at += piece;
+  }
+  return to;
+}
+
+TEST(Scramble, MixingWhileCopyingInPiecesMatchesInPlace) {
+  // Pieces end inside the 16-byte lanes, the periods and the turns of the
+  // precomputed keys; the running key must carry across every such end.
+  std::mt19937 random(19);
+  const QJT_ScrambleTable& table = QJT_DefaultScrambleTable();
+  for (unsigned period : {2u, 15u, 16u, 17u, 63u, 64u, 254u}) {
+    for (std::size_t n : InterestingLengths(period)) {
+      SCOPED_TRACE("period " + std::to_string(period) + ", length " + std::to_string(n));
+      const std::string plain = RandomMessage(n, random);
+      const ScrambleKeys keys{0x21, 0x42, static_cast<std::uint8_t>(period)};
+      std::string expected = plain;
+      qjt::ScrambleWithKeys(&expected[0], n, keys, table);
+      qjt::MessageMixer scrambler(keys, n, table);
+      const std::string scrambled = CopyInPieces(plain, scrambler, period, random);
+      ASSERT_EQ(scrambled, expected);
+      qjt::MessageMixer unscrambler =
+          qjt::MessageMixer::ForUnscramble(scrambled[0], scrambled[1], scrambled[n - 1], n, table);
+      ASSERT_EQ(CopyInPieces(scrambled, unscrambler, period, random), plain);
+    }
+  }
+  // Texts too short to carry keys are copied unchanged.
+  for (const std::string& text : {std::string("x"), std::string("ab")}) {
+    qjt::MessageMixer mixer =
+        qjt::MessageMixer::ForUnscramble(text[0], text.back(), text.back(), text.size(), table);
+    EXPECT_EQ(CopyInPieces(text, mixer, 1, random), text);
+  }
+}
+
 TEST(Scramble, UnscrambleWithPeriodByteZeroOrOneUsesPeriod256) {
   // Last byte "}" (k3 = 0) or "|" (k3 = 1): not drawn by the scrambler, the
   // byte stays and the period is 256.
@@ -116,6 +158,8 @@ TEST(Scramble, UnscrambleWithPeriodByteZeroOrOneUsesPeriod256) {
       expected[0] = 'C';
       expected[1] = '{';
       ReferenceMiddle(expected, k1, k2, 256, table);
+      qjt::MessageMixer mixer = qjt::MessageMixer::ForUnscramble(m[0], m[1], m[n - 1], n, table);
+      EXPECT_EQ(CopyInPieces(m, mixer, 256, random), expected);
       qjt::UnscrambleMessage(&m[0], n, table);
       ASSERT_EQ(m, expected);
     }
