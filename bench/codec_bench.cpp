@@ -226,12 +226,14 @@ enum class DecodeWay {
   kCopy,       // with the caller's copy of the message timed
   kReport,     // filling a report
   kCleanOnly,  // clean only, filling a report
+  kReadOnly,   // the scrambled message itself, left as it is
 };
 
 // Decodes a fresh scrambled copy each time. The copy is made outside the
 // timed region, except for kCopy: the in-place Decode needs a writable copy
 // of every message, which a decoder that leaves its input alone (as the
-// peers' do) spares its caller.
+// peers' do) spares its caller. kReadOnly makes no copy: Decode unscrambles
+// the message while copying it into its thread's buffer.
 void DecodeLoop(benchmark::State& state, DecodeWay way) {
   if (!Usable(state)) return;
   const CorpusMessage& corpus = Corpus();
@@ -249,13 +251,18 @@ void DecodeLoop(benchmark::State& state, DecodeWay way) {
   std::uint64_t allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    if (!copyTimed) std::memcpy(work.data(), corpus.scrambled.data(), work.size());
+    if (!copyTimed && way != DecodeWay::kReadOnly)
+      std::memcpy(work.data(), corpus.scrambled.data(), work.size());
     consumer.Reset();
     const std::uint64_t before = ThreadAllocations();
     state.ResumeTiming();
     if (copyTimed) std::memcpy(work.data(), corpus.scrambled.data(), work.size());
-    result |= reported ? decoder.Decode(work.data(), receiver, &report, delivery)
-                       : decoder.Decode(work.data(), receiver);
+    if (way == DecodeWay::kReadOnly) {
+      result |= decoder.Decode(corpus.scrambled.data(), corpus.size, receiver);
+    } else {
+      result |= reported ? decoder.Decode(work.data(), receiver, &report, delivery)
+                         : decoder.Decode(work.data(), receiver);
+    }
     allocations += ThreadAllocations() - before;
   }
   SetAllocations(state, allocations);
@@ -273,6 +280,7 @@ void BM_DecodeFiltered(benchmark::State& state) { DecodeLoop(state, DecodeWay::k
 void BM_DecodeCopy(benchmark::State& state) { DecodeLoop(state, DecodeWay::kCopy); }
 void BM_DecodeReport(benchmark::State& state) { DecodeLoop(state, DecodeWay::kReport); }
 void BM_DecodeCleanOnly(benchmark::State& state) { DecodeLoop(state, DecodeWay::kCleanOnly); }
+void BM_DecodeReadOnly(benchmark::State& state) { DecodeLoop(state, DecodeWay::kReadOnly); }
 void BM_DecodeThreads(benchmark::State& state) { DecodeLoop(state, DecodeWay::kPlain); }
 
 // --- Peer formats --------------------------------------------------------------
@@ -448,6 +456,7 @@ BENCHMARK(BM_DecodeFiltered)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeReport)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeCleanOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeCopy)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeReadOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeThreads)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeThreads)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -586,24 +595,28 @@ void PrintSummary(const SummaryReporter& r) {
     std::printf("\n");
   }
   // The peers, measured in the same run; qjt's encode and decode as ratios
-  // of theirs, the encoders' both net of the generator, qjt's decode with
-  // the caller's copy of the message that the peers do not need.
+  // of theirs, the encoders' both net of the generator, qjt's decode of the
+  // read-only message, which the peers' decoders also leave as it is.
   const auto* decodeCopy = r.Find("BM_DecodeCopy");
-  if (decodeCopy)
-    std::printf("  decode with the caller's copy of the message: %.1f ns/step\n", NsPerStep(decodeCopy));
+  const auto* decodeReadOnly = r.Find("BM_DecodeReadOnly");
+  if (decodeCopy && decodeReadOnly) {
+    std::printf(
+        "  decode with the caller's copy of the message: %.1f ns/step; of the read-only message: %.1f\n",
+        NsPerStep(decodeCopy), NsPerStep(decodeReadOnly));
+  }
   for (const char* peer : {"Msgpack", "Protobuf"}) {
     const auto* peerEncode = r.Find(std::string("BM_Encode") + peer);
     const auto* peerDecode = r.Find(std::string("BM_Decode") + peer);
     const bool msgpack = peer[0] == 'M';
     const char* label = msgpack ? "msgpack-c" : "protobuf";
     if (peerEncode == nullptr || peerDecode == nullptr || generate == nullptr || encode == nullptr ||
-        decodeCopy == nullptr) {
+        decodeReadOnly == nullptr) {
       std::printf("  %s: not measured\n", label);
       continue;
     }
     const double peerNet = NsPerStep(peerEncode) - NsPerStep(generate);
     const double encodeRatio = (NsPerStep(encode) - NsPerStep(generate)) / peerNet;
-    const double decodeRatio = NsPerStep(decodeCopy) / NsPerStep(peerDecode);
+    const double decodeRatio = NsPerStep(decodeReadOnly) / NsPerStep(peerDecode);
     std::printf("  %s: encode %.1f ns/step without generation, decode %.1f ns/step\n", label, peerNet,
                 NsPerStep(peerDecode));
     std::printf("   qjt / %s: encode %.2fx, decode %.2fx", label, encodeRatio, decodeRatio);

@@ -2,8 +2,9 @@
 // else, for profilers: `valgrind --tool=callgrind --toggle-collect=Run
 // qjt_profile encode 1` counts the instructions of one message, repeatably on
 // a shared machine; `perf record` over more messages samples it. Usage:
-// qjt_profile generate|encode|decode|decode-copy [messages]. The message that
-// "decode" reads is made before the counted part starts.
+// qjt_profile generate|encode|decode|decode-copy|decode-readonly [messages].
+// The message that the decoders read is made before the counted part starts;
+// "decode" also copies it outside that part, as the in-place Decode needs.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,8 @@ __attribute__((noinline)) void Run(const std::string& side, Sides& s) {
     s.encoder.EncodeBegin(kClientProduct, out);
     ProduceCorpus(*out);
     s.encoder.EncodeEnd(s.message);
+  } else if (side == "decode-readonly") {
+    s.decoder.Decode(s.scrambled.data(), s.scrambled.size() - 1, &s.consumer);
   } else {
     if (side == "decode-copy") std::memcpy(s.work.data(), s.scrambled.data(), s.work.size());
     s.decoder.Decode(s.work.data(), &s.consumer);
@@ -60,8 +63,10 @@ __attribute__((noinline)) void Run(const std::string& side, Sides& s) {
 int main(int argc, char** argv) {
   const std::string side = argc > 1 ? argv[1] : "";
   const int messages = argc > 2 ? std::atoi(argv[2]) : 1;
-  if (side != "generate" && side != "encode" && side != "decode" && side != "decode-copy") {
-    std::fprintf(stderr, "usage: qjt_profile generate|encode|decode|decode-copy [messages]\n");
+  if (side != "generate" && side != "encode" && side != "decode" && side != "decode-copy" &&
+      side != "decode-readonly") {
+    std::fprintf(stderr,
+                 "usage: qjt_profile generate|encode|decode|decode-copy|decode-readonly [messages]\n");
     return 2;
   }
   Sides s;

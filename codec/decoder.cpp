@@ -1,6 +1,7 @@
 #include "qjt/decoder.h"
 
 #include <cstring>
+#include <memory>
 
 #include "codec/parser.h"
 #include "codec/scramble.h"
@@ -25,6 +26,94 @@ int cQJT_BufferDecoder::Decode(char* message, QJT_InputInterface* receiver, cons
   return Decode(message, receiver, nullptr, QJT_DeliverTolerant, limits);
 }
 
+namespace {
+
+// A message of "n" bytes is read only when it has at least 3 and at most
+// the limit; otherwise the report says why and it is left as it is.
+bool Admitted(std::size_t n, const QJT_DecodeLimits& limits, QJT_DecodeReport& r) {
+  if (n < 3) {
+    r.fault = QJT_FaultTooShort;
+    r.offset = static_cast<std::int64_t>(n);
+    return false;
+  }
+  if (n > limits.messageBytes) {
+    r.fault = QJT_FaultLimit;
+    r.offset = static_cast<std::int64_t>(limits.messageBytes);
+    return false;
+  }
+  return true;
+}
+
+// Reads the plain zero-terminated "text" onto "receiver" as "delivery"
+// says, filling "r"; returns Decode's result.
+int Replay(const char* text, QJT_InputInterface* receiver, unsigned short clientProduct,
+           const qjt::KindTable::Codes& codes, QJT_DecodeReport& r, QJT_Delivery delivery,
+           const QJT_DecodeLimits& limits) {
+  // Clean only: a first read without delivery finds any fault or drop.
+  const bool clean =
+      delivery != QJT_DeliverCleanOnly ||
+      (qjt::CheckMessage(text, clientProduct, codes, r, limits) == QJT_FaultNone && r.noKindDropped == 0);
+  if (clean) qjt::ParseMessage(text, receiver, clientProduct, codes, r, limits);
+  r.result = clean && r.fault == QJT_FaultNone ? 0 : 1;
+  return r.result;
+}
+
+// Unscrambles the "n" bytes at "src" into "dst"; true when a NUL was among
+// them. Its own frame holds the mixer.
+bool UnscrambleCopy(const char* src, std::size_t n, char* dst, const QJT_ScrambleTable& table) {
+  qjt::MessageMixer mixer(src[0], src[1], src[n - 1], n, table);
+  mixer.Copy(src, dst, n);
+  return mixer.SawNul();
+}
+
+// The calling thread's copy of the last read-only message, kept for the
+// next one. "busy" while a Decode reads from it: a Decode made from inside
+// a receiver's call takes a buffer of its own instead.
+struct ThreadCopy {
+  std::unique_ptr<char[]> bytes;
+  std::size_t capacity = 0;
+  bool busy = false;
+};
+
+thread_local ThreadCopy threadCopy;
+
+// Room for "n" bytes and a terminator: the thread's buffer while this
+// object lives, when it is free; else a buffer of its own.
+class CopyRoom {
+ public:
+  explicit CopyRoom(std::size_t n) {
+    ThreadCopy& copy = threadCopy;
+    if (copy.busy) {
+      own_.reset(new char[n + 1]);
+      bytes_ = own_.get();
+      return;
+    }
+    if (copy.capacity < n + 1) {
+      copy.bytes.reset();  // the old text is not needed: freed before the new one is taken
+      copy.capacity = 0;
+      copy.bytes.reset(new char[n + 1]);
+      copy.capacity = n + 1;
+    }
+    copy.busy = true;
+    held_ = true;
+    bytes_ = copy.bytes.get();
+  }
+  ~CopyRoom() {
+    if (held_) threadCopy.busy = false;
+  }
+  CopyRoom(const CopyRoom&) = delete;
+  CopyRoom& operator=(const CopyRoom&) = delete;
+
+  char* bytes() const { return bytes_; }
+
+ private:
+  char* bytes_ = nullptr;
+  std::unique_ptr<char[]> own_;
+  bool held_ = false;
+};
+
+}  // namespace
+
 int cQJT_BufferDecoder::Decode(char* message, QJT_InputInterface* receiver, QJT_DecodeReport* report,
                                QJT_Delivery delivery, const QJT_DecodeLimits& limits) {
   QJT_DecodeReport local;
@@ -39,24 +128,61 @@ int cQJT_BufferDecoder::Decode(char* message, QJT_InputInterface* receiver, QJT_
   const std::size_t n = limits.messageBytes == QJT_DecodeLimits::kOff
                             ? std::strlen(message)
                             : strnlen(message, limits.messageBytes + 1);
-  // Too short to be a message, or too long: left as it is.
-  if (n < 3) {
-    r.fault = QJT_FaultTooShort;
-    r.offset = static_cast<std::int64_t>(n);
-    return 1;
-  }
-  if (n > limits.messageBytes) {
-    r.fault = QJT_FaultLimit;
-    r.offset = static_cast<std::int64_t>(limits.messageBytes);
-    return 1;
-  }
+  if (!Admitted(n, limits, r)) return 1;
   qjt::UnscrambleMessage(message, n, table);
-  const qjt::KindTable::Codes& codes = kinds->Get();
-  // Clean only: a first read without delivery finds any fault or drop.
-  const bool clean =
-      delivery != QJT_DeliverCleanOnly ||
-      (qjt::CheckMessage(message, clientProduct, codes, r, limits) == QJT_FaultNone && r.noKindDropped == 0);
-  if (clean) qjt::ParseMessage(message, receiver, clientProduct, codes, r, limits);
-  r.result = clean && r.fault == QJT_FaultNone ? 0 : 1;
-  return r.result;
+  return Replay(message, receiver, clientProduct, kinds->Get(), r, delivery, limits);
+}
+
+int cQJT_BufferDecoder::Decode(const char* message, std::size_t length, QJT_InputInterface* receiver) {
+  return Decode(message, length, receiver, nullptr, QJT_DeliverTolerant, QJT_DecodeLimits());
+}
+
+int cQJT_BufferDecoder::Decode(const char* message, std::size_t length, QJT_InputInterface* receiver,
+                               const QJT_DecodeLimits& limits) {
+  return Decode(message, length, receiver, nullptr, QJT_DeliverTolerant, limits);
+}
+
+int cQJT_BufferDecoder::Decode(const char* message, std::size_t length, QJT_InputInterface* receiver,
+                               QJT_DecodeReport* report, QJT_Delivery delivery,
+                               const QJT_DecodeLimits& limits) {
+  QJT_DecodeReport local;
+  QJT_DecodeReport& r = report != nullptr ? *report : local;
+  r = QJT_DecodeReport();
+  r.result = 1;
+  if (message == nullptr || receiver == nullptr) {
+    r.fault = QJT_FaultNullArgument;
+    return 1;
+  }
+  // Past the limit only a NUL inside it could still let the message in, as
+  // the in-place Decode measures it.
+  std::size_t n = length;
+  if (n > limits.messageBytes) n = strnlen(message, limits.messageBytes + 1);
+  if (!Admitted(n, limits, r)) return 1;
+  const CopyRoom room(n);
+  char* const plain = room.bytes();
+  if (UnscrambleCopy(message, n, plain, table)) {
+    // The in-place Decode stops at the NUL and takes the keys of the text
+    // before it: unscrambled again, up to there.
+    n = strnlen(message, n);
+    if (!Admitted(n, limits, r)) return 1;
+    UnscrambleCopy(message, n, plain, table);
+  }
+  plain[n] = '\0';
+  return Replay(plain, receiver, clientProduct, kinds->Get(), r, delivery, limits);
+}
+
+int cQJT_BufferDecoder::Decode(const QJT_String& message, QJT_InputInterface* receiver) {
+  return Decode(message, receiver, nullptr, QJT_DeliverTolerant, QJT_DecodeLimits());
+}
+
+int cQJT_BufferDecoder::Decode(const QJT_String& message, QJT_InputInterface* receiver,
+                               const QJT_DecodeLimits& limits) {
+  return Decode(message, receiver, nullptr, QJT_DeliverTolerant, limits);
+}
+
+int cQJT_BufferDecoder::Decode(const QJT_String& message, QJT_InputInterface* receiver,
+                               QJT_DecodeReport* report, QJT_Delivery delivery,
+                               const QJT_DecodeLimits& limits) {
+  const char* const text = message;
+  return Decode(text, static_cast<std::size_t>(message.GetLength()), receiver, report, delivery, limits);
 }

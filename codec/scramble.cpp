@@ -49,9 +49,30 @@ inline Byte Mix(Byte x, Byte key) {
 inline __m128i Load(const Byte* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline __m128i Broadcast(Byte b) { return _mm_set1_epi8(static_cast<char>(b)); }
 
+#endif
+
+// Whether a NUL was among the bytes read: OR-ed in per lane or per byte as
+// they pass, so that noticing one costs no pass of its own.
+struct ZeroWatch {
+#if defined(__SSE2__)
+  __m128i lanes = _mm_setzero_si128();
+#endif
+  bool bytes = false;
+
+  bool Seen() const {
+#if defined(__SSE2__)
+    if (_mm_movemask_epi8(lanes) != 0) return true;
+#endif
+    return bytes;
+  }
+};
+
+#if defined(__SSE2__)
 // The 16 bytes at "src" mixed with "key" into "dst" (which may be "src").
-inline void Mix16(const Byte* src, Byte* dst, __m128i key) {
-  const __m128i y = _mm_xor_si128(Load(src), key);
+inline void Mix16(const Byte* src, Byte* dst, __m128i key, ZeroWatch& zeros) {
+  const __m128i x = Load(src);
+  zeros.lanes = _mm_or_si128(zeros.lanes, _mm_cmpeq_epi8(x, _mm_setzero_si128()));
+  const __m128i y = _mm_xor_si128(x, key);
   const __m128i equal = _mm_cmpeq_epi8(y, _mm_setzero_si128());
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(y, _mm_and_si128(equal, key)));
 }
@@ -69,7 +90,8 @@ struct Cursor {
 // The definition itself, one byte at a time, for "count" bytes from "src"
 // to "dst". Every mixing function reads a byte before it writes it, so "dst"
 // may be "src"; each advances both and leaves its state for the next call.
-void MixBytes(const Byte*& src, Byte*& dst, std::size_t count, Cursor& c, unsigned period, const Byte* t8) {
+void MixBytes(const Byte*& src, Byte*& dst, std::size_t count, Cursor& c, unsigned period, const Byte* t8,
+              ZeroWatch& zeros) {
   for (; count != 0; --count) {
     if (c.rest == 0) {
       c.j = static_cast<Byte>(c.j + 1);
@@ -77,6 +99,7 @@ void MixBytes(const Byte*& src, Byte*& dst, std::size_t count, Cursor& c, unsign
       c.rest = period;
     }
     c.a = static_cast<Byte>(c.a + c.t);
+    zeros.bytes |= *src == 0;
     *dst++ = Mix(*src++, c.a);
     --c.rest;
   }
@@ -86,7 +109,7 @@ void MixBytes(const Byte*& src, Byte*& dst, std::size_t count, Cursor& c, unsign
 // Periods of 16 bytes or more: a block of 16 bytes meets at most one period
 // boundary, where the keys switch from one ramp to the next.
 void MixLongPeriods(const Byte*& src, Byte*& dst, std::size_t& count, Cursor& c, unsigned period,
-                    const Byte* t8) {
+                    const Byte* t8, ZeroWatch& zeros) {
   static constexpr Byte kIndex[kLanes] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   const __m128i index = Load(kIndex);
   // Inside a period the keys of the next 16 bytes are base + ramp, and base
@@ -96,7 +119,7 @@ void MixLongPeriods(const Byte*& src, Byte*& dst, std::size_t& count, Cursor& c,
   __m128i step = Broadcast(static_cast<Byte>(c.t * kLanes));
   for (; count >= kLanes; count -= kLanes, src += kLanes, dst += kLanes) {
     if (c.rest >= kLanes) {
-      Mix16(src, dst, _mm_add_epi8(base, ramp));
+      Mix16(src, dst, _mm_add_epi8(base, ramp), zeros);
       base = _mm_add_epi8(base, step);
       c.a = static_cast<Byte>(c.a + c.t * kLanes);
       c.rest -= kLanes;
@@ -109,7 +132,8 @@ void MixLongPeriods(const Byte*& src, Byte*& dst, std::size_t& count, Cursor& c,
     const __m128i next = _mm_add_epi8(Broadcast(boundary), Load(kRamps[c.t].data() + kLanes - c.rest));
     const __m128i inside = _mm_cmpgt_epi8(Broadcast(static_cast<Byte>(c.rest)), index);
     Mix16(src, dst,
-          _mm_or_si128(_mm_and_si128(inside, _mm_add_epi8(base, ramp)), _mm_andnot_si128(inside, next)));
+          _mm_or_si128(_mm_and_si128(inside, _mm_add_epi8(base, ramp)), _mm_andnot_si128(inside, next)),
+          zeros);
     const std::size_t taken = kLanes - c.rest;
     c.a = static_cast<Byte>(boundary + c.t * taken);
     c.rest = period - taken;
@@ -151,10 +175,10 @@ void MakeShortPeriodKeys(ShortPeriodKeys& s, Byte k1, Byte k2, unsigned period, 
   for (std::size_t l = 0; l < kLanes; ++l) keys[s.turn + l] = static_cast<Byte>(keys[l] + s.perTurn);
 }
 
-void MixShortPeriods(const Byte* src, Byte* dst, std::size_t count, ShortPeriodKeys& s) {
+void MixShortPeriods(const Byte* src, Byte* dst, std::size_t count, ShortPeriodKeys& s, ZeroWatch& zeros) {
   const Byte* const keys = s.keys.get();
   for (; count >= kLanes; count -= kLanes, src += kLanes, dst += kLanes) {
-    Mix16(src, dst, _mm_add_epi8(Load(&keys[s.offset]), Broadcast(s.shift)));
+    Mix16(src, dst, _mm_add_epi8(Load(&keys[s.offset]), Broadcast(s.shift)), zeros);
     s.offset += kLanes;
     if (s.offset >= s.turn) {
       s.offset -= s.turn;
@@ -162,6 +186,7 @@ void MixShortPeriods(const Byte* src, Byte* dst, std::size_t count, ShortPeriodK
     }
   }
   for (; count != 0; --count) {
+    zeros.bytes |= *src == 0;
     *dst++ = Mix(*src++, static_cast<Byte>(keys[s.offset] + s.shift));
     if (++s.offset == s.turn) {
       s.offset = 0;
@@ -197,13 +222,15 @@ class MessageMixer::Middle {
   void Mix(const Byte* src, Byte* dst, std::size_t count) {
 #if defined(__SSE2__)
     if (shortKeys_.keys != nullptr) {
-      MixShortPeriods(src, dst, count, shortKeys_);
+      MixShortPeriods(src, dst, count, shortKeys_, zeros_);
       return;
     }
-    if (period_ >= kLanes) MixLongPeriods(src, dst, count, cursor_, period_, t8_.data());
+    if (period_ >= kLanes) MixLongPeriods(src, dst, count, cursor_, period_, t8_.data(), zeros_);
 #endif
-    MixBytes(src, dst, count, cursor_, period_, t8_.data());
+    MixBytes(src, dst, count, cursor_, period_, t8_.data(), zeros_);
   }
+
+  bool SawNul() const { return zeros_.Seen(); }
 
  private:
   unsigned period_;
@@ -212,56 +239,65 @@ class MessageMixer::Middle {
 #if defined(__SSE2__)
   ShortPeriodKeys shortKeys_;
 #endif
+  ZeroWatch zeros_;
 };
 
 MessageMixer::MessageMixer(ScrambleKeys keys, std::size_t n, const QJT_ScrambleTable& table) : n_(n) {
+  static_assert(sizeof(Middle) <= kMiddleSize, "the middle step fits its room");
+  static_assert(alignof(Middle) <= 16, "the middle step's room is aligned for it");
   assert(n >= 3 && keys.k3 >= 2 && keys.k3 <= 254);
   ends_[0] = keys.k1;
   ends_[1] = keys.k2;
   ends_[2] = keys.k3;
-  middle_ = std::make_unique<Middle>(keys.k1, keys.k2, keys.k3, n - 3, table);
+  new (middle_) Middle(keys.k1, keys.k2, keys.k3, n - 3, table);
+  hasMiddle_ = true;
 }
 
-MessageMixer MessageMixer::ForUnscramble(char first, char second, char last, std::size_t n,
-                                         const QJT_ScrambleTable& table) {
-  MessageMixer mixer;
-  mixer.n_ = n;
-  if (n < 3) return mixer;  // left as it is: every byte copied unchanged
+MessageMixer::MessageMixer(char first, char second, char last, std::size_t n, const QJT_ScrambleTable& table)
+    : n_(n) {
+  if (n < 3) return;  // left as it is: every byte copied unchanged
   const Byte k1 = static_cast<Byte>(static_cast<Byte>(first) ^ kMessageFirst);
   const Byte k2 = static_cast<Byte>(static_cast<Byte>(second) ^ kMessageSecond);
   const Byte k3 = static_cast<Byte>(static_cast<Byte>(last) ^ kMessageLast);
-  mixer.ends_[0] = k1;
-  mixer.ends_[1] = k2;
+  ends_[0] = k1;
+  ends_[1] = k2;
   // k3 0 or 1 is not a key the scrambler draws: the last byte stays, and
   // the period is taken as 256.
-  mixer.ends_[2] = k3 >= 2 ? k3 : 0;
-  mixer.middle_ = std::make_unique<Middle>(k1, k2, k3 >= 2 ? k3 : 256u, n - 3, table);
-  return mixer;
+  ends_[2] = k3 >= 2 ? k3 : 0;
+  new (middle_) Middle(k1, k2, k3 >= 2 ? k3 : 256u, n - 3, table);
+  hasMiddle_ = true;
 }
 
-MessageMixer::MessageMixer(MessageMixer&&) noexcept = default;
-MessageMixer& MessageMixer::operator=(MessageMixer&&) noexcept = default;
-MessageMixer::~MessageMixer() = default;
+MessageMixer::~MessageMixer() {
+  if (hasMiddle_) middle()->~Middle();
+}
+
+bool MessageMixer::SawNul() const { return endNul_ || (hasMiddle_ && middle()->SawNul()); }
 
 void MessageMixer::Copy(const char* from, char* to, std::size_t count) {
   assert(count <= n_ - done_);
   const auto* src = reinterpret_cast<const Byte*>(from);
   auto* dst = reinterpret_cast<Byte*>(to);
-  if (middle_ == nullptr) {
-    if (src != dst && count != 0) std::memmove(dst, src, count);
+  Middle* const middle = this->middle();
+  if (middle == nullptr) {
+    if (count != 0) {
+      endNul_ = endNul_ || std::memchr(src, 0, count) != nullptr;
+      if (src != dst) std::memmove(dst, src, count);
+    }
     done_ += count;
     return;
   }
   while (count != 0) {
     if (done_ < 2 || done_ == n_ - 1) {
       const Byte key = ends_[done_ < 2 ? done_ : 2];
+      endNul_ = endNul_ || *src == 0;
       *dst++ = static_cast<Byte>(*src++ ^ key);
       ++done_;
       --count;
       continue;
     }
     const std::size_t take = std::min(count, n_ - 1 - done_);
-    middle_->Mix(src, dst, take);
+    middle->Mix(src, dst, take);
     src += take;
     dst += take;
     done_ += take;
@@ -300,7 +336,7 @@ void ScrambleMessage(char* m, std::size_t n, std::uint32_t seed, const QJT_Scram
 
 void UnscrambleMessage(char* m, std::size_t n, const QJT_ScrambleTable& table) {
   if (n < 3) return;
-  MessageMixer::ForUnscramble(m[0], m[1], m[n - 1], n, table).Copy(m, m, n);
+  MessageMixer(m[0], m[1], m[n - 1], n, table).Copy(m, m, n);
 }
 
 }  // namespace qjt

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "qjt/scramble.h"
 
@@ -34,32 +33,40 @@ ScrambleKeys DrawScrambleKeys(char first, char second, char last, std::uint32_t 
 // Scrambles or unscrambles a message of "n" bytes while it is copied in
 // pieces, in order, from one place to another (or to the same place): one
 // pass over the bytes instead of a copy and then a pass. Holds the running
-// key between pieces; movable, not copyable, used by one thread.
+// key between pieces, inside the object (it allocates only the key table of
+// a long message with a period below 64); used by one thread.
 class MessageMixer {
  public:
   // Scrambles with "keys". REQUIRES: as for ScrambleWithKeys.
   MessageMixer(ScrambleKeys keys, std::size_t n, const QJT_ScrambleTable& table);
   // Unscrambles the message whose first, second and last bytes are given,
   // as UnscrambleMessage does; with n < 3 the bytes are copied unchanged.
-  static MessageMixer ForUnscramble(char first, char second, char last, std::size_t n,
-                                    const QJT_ScrambleTable& table);
-  MessageMixer(MessageMixer&&) noexcept;
-  MessageMixer& operator=(MessageMixer&&) noexcept;
+  MessageMixer(char first, char second, char last, std::size_t n, const QJT_ScrambleTable& table);
+  MessageMixer(const MessageMixer&) = delete;
+  MessageMixer& operator=(const MessageMixer&) = delete;
   ~MessageMixer();
 
   // Writes the next "count" bytes of the message, read at "src", to "dst";
   // the two are the same or do not overlap.
   // REQUIRES: "count" no more than the bytes of the message not yet copied.
   void Copy(const char* src, char* dst, std::size_t count);
+  // Whether a NUL was among the bytes read so far.
+  bool SawNul() const;
 
  private:
   class Middle;
-  MessageMixer() = default;
+  static constexpr std::size_t kMiddleSize = 384;
+
+  Middle* middle() { return hasMiddle_ ? reinterpret_cast<Middle*>(middle_) : nullptr; }
+  const Middle* middle() const { return hasMiddle_ ? reinterpret_cast<const Middle*>(middle_) : nullptr; }
 
   std::size_t n_ = 0;
   std::size_t done_ = 0;              // bytes copied so far
   std::uint8_t ends_[3] = {0, 0, 0};  // keys of bytes 0, 1 and n - 1
-  std::unique_ptr<Middle> middle_;    // null when the bytes only copy
+  bool endNul_ = false;               // a NUL among the bytes mixed here
+  bool hasMiddle_ = false;            // false when the bytes only copy
+  // The middle step's state, built in place (its type lives in the .cpp).
+  alignas(16) unsigned char middle_[kMiddleSize];
 };
 
 // Scrambles "m" (n bytes, no NUL) in place with "keys".

@@ -201,6 +201,29 @@ TEST_F(CorpusRoundTrip, SteadyMessagesAllocateOnlyTextsAndGeometries) {
   EXPECT_EQ(result, 0);
   // Each decoded geometry may also be a heap object of its own.
   EXPECT_LE(decoderOwn, kCorpusGeometries * (perGeometry + 1) + 8);
+
+  // A read-only message: the copy's buffer grows on the first and is
+  // reused by the second, which allocates as the in-place Decode does.
+  const char* text = message;
+  const auto n = static_cast<std::size_t>(message.GetLength());
+  decoder.Decode(text, n, &consumer);
+  before = ThreadAllocations();
+  EXPECT_EQ(decoder.Decode(text, n, &consumer), 0);
+  EXPECT_LE(ThreadAllocations() - before, decoderOwn);
+}
+
+TEST_F(CorpusRoundTrip, ReadOnlyMessageDecodesAsInPlace) {
+  Encode();
+  const std::string kept(static_cast<const char*>(message), static_cast<std::size_t>(message.GetLength()));
+  ChecksumConsumer fromPointer;
+  ChecksumConsumer fromString;
+  EXPECT_EQ(decoder.Decode(kept.data(), kept.size(), &fromPointer), 0);
+  EXPECT_EQ(decoder.Decode(message, &fromString), 0);
+  EXPECT_EQ(kept, static_cast<const char*>(message));  // still scrambled
+  for (const ChecksumConsumer* c : {&fromPointer, &fromString}) {
+    EXPECT_EQ(c->Calls(), expected.Calls());
+    EXPECT_EQ(c->Checksum(), expected.Checksum());
+  }
 }
 
 }  // namespace

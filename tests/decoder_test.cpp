@@ -102,6 +102,114 @@ TEST(DecoderTest, UnscramblesInPlaceAndDelivers) {
   EXPECT_EQ(std::string::npos, recorder.log.find("Short(1001,-5)"));
 }
 
+// Every way of reading the same bytes, each with its report: the in-place
+// Decode of a copy, and the read-only forms, which must leave them alone.
+struct Readings {
+  std::string inPlace, pointer, string;
+};
+
+std::string Reading(int result, const qjt_test::Recorder& recorder, const QJT_DecodeReport& report) {
+  return std::to_string(result) + "\n" + recorder.log + QJT_ReportLine(report).operator const char*();
+}
+
+Readings ReadAllWays(cQJT_BufferDecoder& decoder, const std::string& bytes, QJT_Delivery delivery,
+                     const QJT_DecodeLimits& limits) {
+  Readings out;
+  QJT_DecodeReport report;
+  {
+    qjt_test::Recorder recorder;
+    std::string copy = bytes;
+    const int result = decoder.Decode(&copy[0], &recorder, &report, delivery, limits);
+    out.inPlace = Reading(result, recorder, report);
+  }
+  {
+    qjt_test::Recorder recorder;
+    const std::string kept = bytes;
+    const int result = decoder.Decode(kept.data(), kept.size(), &recorder, &report, delivery, limits);
+    EXPECT_EQ(kept, bytes);
+    out.pointer = Reading(result, recorder, report);
+  }
+  {
+    qjt_test::Recorder recorder;
+    const QJT_String kept(bytes.c_str());
+    const int result = decoder.Decode(kept, &recorder, &report, delivery, limits);
+    EXPECT_EQ(bytes.substr(0, bytes.find('\0')), static_cast<const char*>(kept));
+    out.string = Reading(result, recorder, report);
+  }
+  return out;
+}
+
+TEST(DecoderTest, ReadOnlyMessagesDecodeAsInPlace) {
+  Dictionary dictionary(kExampleTypes);
+  cQJT_BufferDecoder decoder(0, dictionary.dtd);
+  const std::string example = Scrambled(kExample);
+  std::string nulInside = example;
+  nulInside[40] = '\0';  // the in-place Decode ends the text there, with its keys
+  QJT_DecodeLimits shortLimit;
+  shortLimit.messageBytes = 40;
+  QJT_DecodeLimits textLimit;
+  textLimit.textBytes = 2;
+  const struct {
+    const char* name;
+    std::string bytes;
+    QJT_Delivery delivery;
+    QJT_DecodeLimits limits;
+  } rows[] = {
+      {"whole", example, QJT_DeliverTolerant, {}},
+      {"clean only", example, QJT_DeliverCleanOnly, {}},
+      {"cut short", example.substr(0, 50), QJT_DeliverTolerant, {}},
+      {"cut short, clean only", example.substr(0, 50), QJT_DeliverCleanOnly, {}},
+      {"NUL inside", nulInside, QJT_DeliverTolerant, {}},
+      {"NUL at 2", example.substr(0, 2) + std::string(1, '\0') + example.substr(3), QJT_DeliverTolerant, {}},
+      {"too short", example.substr(0, 2), QJT_DeliverTolerant, {}},
+      {"over the length limit", example, QJT_DeliverTolerant, shortLimit},
+      {"NUL within the length limit", nulInside.substr(0, 60), QJT_DeliverTolerant, shortLimit},
+      {"text limit", example, QJT_DeliverTolerant, textLimit},
+      {"plain, not scrambled", kExample, QJT_DeliverTolerant, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Readings r = ReadAllWays(decoder, row.bytes, row.delivery, row.limits);
+    EXPECT_EQ(r.pointer, r.inPlace);
+    EXPECT_EQ(r.string, r.inPlace);
+  }
+  EXPECT_EQ(
+      ReadAllWays(decoder, example, QJT_DeliverTolerant, {}).pointer.substr(2, std::strlen(kExampleCalls)),
+      kExampleCalls);
+}
+
+// Decodes "inner" read-only from inside its first call, on the same thread.
+class NestingRecorder : public qjt_test::Recorder {
+ public:
+  NestingRecorder(cQJT_BufferDecoder& decoder, const std::string& inner) : decoder_(decoder), inner_(inner) {}
+  int OnStartTransaction(unsigned short cp) override {
+    if (!inner_.empty()) {
+      const std::string once = inner_;
+      inner_.clear();
+      innerResult = decoder_.Decode(once.data(), once.size(), &innerRecorder);
+    }
+    return Recorder::OnStartTransaction(cp);
+  }
+  qjt_test::Recorder innerRecorder;
+  int innerResult = -1;
+
+ private:
+  cQJT_BufferDecoder& decoder_;
+  std::string inner_;
+};
+
+TEST(DecoderTest, ReadOnlyDecodeFromInsideAReceiver) {
+  Dictionary dictionary(kExampleTypes);
+  cQJT_BufferDecoder decoder(0, dictionary.dtd);
+  const std::string outer = Scrambled(kExample);
+  const std::string inner = Scrambled("C{e+{H}G{fW,AE}}");
+  NestingRecorder recorder(decoder, inner);
+  EXPECT_EQ(decoder.Decode(outer.data(), outer.size(), &recorder), 0);
+  EXPECT_EQ(recorder.log, kExampleCalls);
+  EXPECT_EQ(recorder.innerResult, 0);
+  EXPECT_EQ(recorder.innerRecorder.log, "StartTransaction(7)\nDeleteObject(1003:4)\nEndTransaction(7)\n");
+}
+
 TEST(DecoderTest, RefusedTransactionFails) {
   Dictionary dictionary(kExampleTypes);
   cQJT_BufferDecoder decoder(0, dictionary.dtd);

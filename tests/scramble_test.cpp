@@ -129,15 +129,13 @@ TEST(Scramble, MixingWhileCopyingInPiecesMatchesInPlace) {
       qjt::MessageMixer scrambler(keys, n, table);
       const std::string scrambled = CopyInPieces(plain, scrambler, period, random);
       ASSERT_EQ(scrambled, expected);
-      qjt::MessageMixer unscrambler =
-          qjt::MessageMixer::ForUnscramble(scrambled[0], scrambled[1], scrambled[n - 1], n, table);
+      qjt::MessageMixer unscrambler(scrambled[0], scrambled[1], scrambled[n - 1], n, table);
       ASSERT_EQ(CopyInPieces(scrambled, unscrambler, period, random), plain);
     }
   }
   // Texts too short to carry keys are copied unchanged.
   for (const std::string& text : {std::string("x"), std::string("ab")}) {
-    qjt::MessageMixer mixer =
-        qjt::MessageMixer::ForUnscramble(text[0], text.back(), text.back(), text.size(), table);
+    qjt::MessageMixer mixer(text[0], text.back(), text.back(), text.size(), table);
     EXPECT_EQ(CopyInPieces(text, mixer, 1, random), text);
   }
 }
@@ -158,7 +156,7 @@ TEST(Scramble, UnscrambleWithPeriodByteZeroOrOneUsesPeriod256) {
       expected[0] = 'C';
       expected[1] = '{';
       ReferenceMiddle(expected, k1, k2, 256, table);
-      qjt::MessageMixer mixer = qjt::MessageMixer::ForUnscramble(m[0], m[1], m[n - 1], n, table);
+      qjt::MessageMixer mixer(m[0], m[1], m[n - 1], n, table);
       EXPECT_EQ(CopyInPieces(m, mixer, 256, random), expected);
       qjt::UnscrambleMessage(&m[0], n, table);
       ASSERT_EQ(m, expected);

@@ -1,13 +1,14 @@
 // cQJT_BufferDecoder: the consumer's entry. It points to the consumer's
-// dictionary (which must outlive it), unscrambles a message in place and
-// replays it onto an input interface. It also looks up names in the
+// dictionary (which must outlive it), unscrambles a message in place (or a
+// copy of a read-only one) and replays it onto an input interface. It also looks up names in the
 // dictionary and lists the dictionary and filter data.
 //
 // Each decoder resolves its dictionary's attribute kinds once, on its first
 // Decode; copies share that resolution. Several threads may decode at once,
 // each with its own message and receiver.
 //
-// Memory: besides the message (unscrambled in place), Decode holds the
+// Memory: besides the message (unscrambled in place, or copied into the
+// calling thread's buffer of the longest read-only message), Decode holds the
 // geometry being read, up to 48 bytes of heap a vertex and 48 more a
 // polyline (so a message of one-vertex polylines needs 40 times its size),
 // a text buffer of up to twice the longest text value, and at most 17 KiB
@@ -85,11 +86,35 @@ class QJT_EXPORT cQJT_BufferDecoder {
   // The same within "limits". A message longer than its "messageBytes" is
   // left as it is, and no call is made.
   int Decode(char* message, QJT_InputInterface* receiver, const QJT_DecodeLimits& limits);
+
+  // Decodes the "length" bytes at "message" (a terminator is not needed)
+  // and leaves them as they are: the text is unscrambled while it is
+  // copied into a buffer of the calling thread, which every such Decode on
+  // that thread reuses, so one message can go to several decoders and none
+  // allocates once that buffer has grown to the longest message. The buffer
+  // is freed when the thread ends (a Decode made from inside a receiver's
+  // call uses one of its own). Result, calls and report are those of the
+  // in-place Decode of the same bytes followed by a NUL.
+  // REQUIRES: "length" bytes readable at "message" (when not null).
+  int Decode(const char* message, std::size_t length, QJT_InputInterface* receiver);
+  int Decode(const char* message, std::size_t length, QJT_InputInterface* receiver,
+             const QJT_DecodeLimits& limits);
+  // The same for the text of "message" (measured once, as GetLength does).
+  // A const char* argument binds here through a temporary copy: pass its
+  // length to the form above instead.
+  int Decode(const QJT_String& message, QJT_InputInterface* receiver);
+  int Decode(const QJT_String& message, QJT_InputInterface* receiver, const QJT_DecodeLimits& limits);
   // The same, delivering as "delivery" says and filling "report" (when not
   // null) with the result, the first fault and the counts. A receiver that
   // refuses a transaction makes it fail in either mode. Other forms of
   // Decode take the same trailing parameters.
   int Decode(char* message, QJT_InputInterface* receiver, QJT_DecodeReport* report,
+             QJT_Delivery delivery = QJT_DeliverTolerant,
+             const QJT_DecodeLimits& limits = QJT_DecodeLimits());
+  int Decode(const char* message, std::size_t length, QJT_InputInterface* receiver, QJT_DecodeReport* report,
+             QJT_Delivery delivery = QJT_DeliverTolerant,
+             const QJT_DecodeLimits& limits = QJT_DecodeLimits());
+  int Decode(const QJT_String& message, QJT_InputInterface* receiver, QJT_DecodeReport* report,
              QJT_Delivery delivery = QJT_DeliverTolerant,
              const QJT_DecodeLimits& limits = QJT_DecodeLimits());
 
