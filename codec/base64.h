@@ -13,6 +13,7 @@
 #define QJT_CODEC_BASE64_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace qjt {
@@ -28,6 +29,18 @@ constexpr std::array<std::uint8_t, 256> MakeReverse() {
 }
 
 constexpr std::array<std::uint8_t, 256> kReverse = MakeReverse();
+
+// The two digits of every value below 64 * 64, high digit first.
+constexpr std::array<char, 2 * 4096> MakePairs() {
+  std::array<char, 2 * 4096> pairs{};
+  for (std::size_t v = 0; v < 4096; ++v) {
+    pairs[2 * v] = kAlphabet[v >> 6];
+    pairs[2 * v + 1] = kAlphabet[v & 63];
+  }
+  return pairs;
+}
+
+constexpr std::array<char, 2 * 4096> kPairs = MakePairs();
 }  // namespace base64_detail
 
 class cBase64 {
@@ -106,9 +119,18 @@ class cBase64 {
 #endif
   }
 
+  // Two digits per step from a table of pairs, from the lowest up; an odd
+  // count leaves one digit for the top.
   static char* PutUnsigned(char* dst, std::uint64_t v) {
     char* const end = dst + DigitCount(v);
-    for (char* q = end; q != dst; v >>= 6) *--q = kAlphabet[v & 63];
+    char* q = end;
+    for (; q - dst >= 2; v >>= 12) {
+      q -= 2;
+      const char* const pair = &base64_detail::kPairs[2 * (v & 4095)];
+      q[0] = pair[0];
+      q[1] = pair[1];
+    }
+    if (q != dst) *dst = kAlphabet[v];
     return end;
   }
 

@@ -137,6 +137,23 @@ TEST(Base64, IdForm) {
   EXPECT_EQ(Read(cBase64::GetId, "ABAAAAAAAAAAA", &used), 0u);
 }
 
+TEST(Base64, UnsignedFormAtEveryWidth) {
+  // The writer takes two digits at a time: every bit width, so every odd and
+  // even count of digits, against the spelling one digit at a time.
+  std::uint64_t x = 0x9E3779B97F4A7C15u;
+  for (int bits = 0; bits <= 64; ++bits) {
+    for (int i = 0; i < 50; ++i) {
+      x = x * 6364136223846793005u + 1442695040888963407u;
+      const std::uint64_t top = bits == 0 ? 0 : std::uint64_t{1} << (bits - 1);
+      const std::uint64_t v = bits == 0 ? 0 : top | (x & (top - 1) & (top | (top - 1)));
+      std::string expected;
+      for (std::uint64_t rest = v; rest != 0; rest >>= 6)
+        expected.insert(expected.begin(), cBase64::kAlphabet[rest & 63]);
+      ASSERT_EQ(Spell(cBase64::PutUnsigned, v), expected) << v;
+    }
+  }
+}
+
 TEST(Base64, ReadersStopAtTheFirstNonDigit) {
   for (char stop : {'\0', '{', '}', ',', '\\', '!', '@', '~', '`', '.', '-', static_cast<char>(0x80),
                     static_cast<char>(0xFF)}) {
