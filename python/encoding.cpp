@@ -52,8 +52,18 @@ class Encoder {
 
   void Call(const py::handle& record) {
     if (!engine_) throw py::value_error("the encoder is closed");
+    const bool wasOpen = engine_->InTransaction();
     if (!reader_.Write(record.ptr(), index_, *engine_)) throw py::error_already_set();
+    if (!wasOpen && engine_->InTransaction()) begun_ = index_;
     ++index_;
+  }
+
+  // Raises ValueError when the records so far end inside a transaction.
+  void CheckEnded() const {
+    if (engine_ && engine_->InTransaction()) {
+      throw py::value_error("the records end inside the transaction begun by record " +
+                            std::to_string(begun_) + " (EndTransaction missing)");
+    }
   }
 
   // Drives the encoder with every record of "records"; with "all", keeps
@@ -85,6 +95,7 @@ class Encoder {
   std::unique_ptr<StreamEncoder> engine_;
   RecordReader reader_;
   std::size_t index_ = 0;
+  std::size_t begun_ = 0;  // the record that began the open transaction
 };
 
 // One method per producer call on the Encoder class, each making the record
@@ -203,6 +214,7 @@ Raises ValueError when none, or more than one, was ended.)")
       [](const py::iterable& records, const py::object& table, bool plain, const std::string& texts) {
         Encoder encoder(table, plain, texts);
         encoder.CallAll(records);
+        encoder.CheckEnded();
         return encoder.TakeMessages();
       },
       py::arg("records"), py::kw_only(), py::arg("table") = py::none(), py::arg("plain") = false,
@@ -210,7 +222,8 @@ Raises ValueError when none, or more than one, was ended.)")
 
 records: an iterable of dicts of the stream schema.
 table, plain, texts: as for Encoder.
-Raises ValueError naming the first bad record's index and field.)");
+Raises ValueError naming the first bad record's index and field, or the
+record that began a transaction the records do not end.)");
 
   m.def(
       "trace",

@@ -40,7 +40,8 @@ def encode(records: Iterable[Record], *, table: Optional[Table] = None, plain: b
            texts: TextMode = "utf-8") -> list[bytes]:
     """Encodes records into messages, one per EndTransaction.
 
-    Raises ValueError naming the first bad record's index and field.
+    Raises ValueError naming the first bad record's index and field, or the
+    record that began a transaction the records do not end.
     """
 
 def trace(records: Iterable[Record], *, texts: TextMode = "utf-8") -> str:

@@ -14,10 +14,12 @@ StreamEncoder::StreamEncoder(const QJT_ScrambleTable& table, bool plain)
 void StreamEncoder::StartTransaction(unsigned short clientProduct) {
   encoder_.EncodeBegin(clientProduct, output_);
   output_->StartTransaction();
+  inTransaction_ = true;
 }
 
 void StreamEncoder::EndTransaction() {
   output_->EndTransaction();
+  inTransaction_ = false;
   encoder_.EncodeEnd(message_);
   const auto n = static_cast<std::size_t>(message_.GetLength());
   pybind11::bytes m(static_cast<const char*>(message_), n);

@@ -32,12 +32,15 @@ class StreamEncoder : public RecordTarget {
   // GIL, as do StartTransaction and EndTransaction.
   std::vector<pybind11::bytes> TakeMessages();
   std::size_t PendingMessages() const { return messages_.size(); }
+  // Between a StartTransaction and its EndTransaction.
+  bool InTransaction() const { return inTransaction_; }
 
  private:
   cQJT_BufferEncoder encoder_;
   QJT_OutputInterface* output_ = nullptr;
   QJT_ScrambleTable table_;
   bool plain_;
+  bool inTransaction_ = false;
   QJT_String message_;  // reused: its buffer only grows
   std::vector<pybind11::bytes> messages_;
 };

@@ -97,6 +97,12 @@ def test_bad_record_names_its_index_and_field(record, message):
         qjt.encode([STREAM[0], record])
 
 
+def test_records_that_end_inside_a_transaction_are_refused():
+    with pytest.raises(ValueError, match=r"the records end inside the transaction begun by record 9 "
+                                         r"\(EndTransaction missing\)"):
+        qjt.encode(STREAM + STREAM[:3])
+
+
 def test_bad_record_makes_no_call():
     with qjt.Encoder(plain=True) as encoder:
         encoder.start_transaction(7)
