@@ -137,6 +137,35 @@ PyObject* Optional(PyObject* dict, PyObject* key) {
   return v;
 }
 
+// The first key of "dict" that is none of "known" (null entries are
+// skipped), or null.
+PyObject* UnknownKey(PyObject* dict, std::initializer_list<PyObject*> known) {
+  Py_ssize_t pos = 0;
+  PyObject* key = nullptr;
+  PyObject* value = nullptr;
+  while (PyDict_Next(dict, &pos, &key, &value)) {
+    bool found = false;
+    for (PyObject* name : known)
+      found = found || (name != nullptr && PyObject_RichCompareBool(key, name, Py_EQ) == 1);
+    PyErr_Clear();
+    if (!found) return key;
+  }
+  return nullptr;
+}
+
+// Refuses a record with a field its call does not take. The count alone
+// decides for a well-formed record; only a larger count walks the keys (a
+// missing field is named where it is read).
+void CheckFields(PyObject* record, int call) {
+  const SchemaNames& k = Names();
+  const schema::CallSpec& spec = schema::Spec(static_cast<Call>(call));
+  if (PyDict_GET_SIZE(record) <= 1 + spec.fieldCount) return;
+  if (PyObject* key = UnknownKey(record, {k.call, k.fields[call][0], k.fields[call][1]})) {
+    throw FieldError{
+        "", std::string("has the field ") + Describe(key) + ", which " + spec.name + " does not take"};
+  }
+}
+
 void Geometry(PyObject* v, QJT_Geometry& g, const std::string& field) {
   const SchemaNames& k = Names();
   if (!PyDict_Check(v)) throw FieldError{field, "must be a dict, not " + Describe(v)};
@@ -152,11 +181,20 @@ void Geometry(PyObject* v, QJT_Geometry& g, const std::string& field) {
                                           (type != nullptr ? Describe(type) : std::string("missing"))};
   }
   g.SetGeometryType(kind);
-  if (PyObject* layer = Optional(v, k.layer)) g.SetLayer(Long(layer, field + ".layer"));
-  if (PyObject* width = Optional(v, k.width)) g.SetWidth(Long(width, field + ".width"));
+  PyObject* layer = Optional(v, k.layer);
+  PyObject* width = Optional(v, k.width);
   PyObject* outline = Optional(v, k.outline);
-  if (outline != nullptr && outline != Py_None) Polyline(outline, *g.CreateOutline(), field + ".outline");
   PyObject* holes = Optional(v, k.holes);
+  const Py_ssize_t present =
+      1 + (layer != nullptr) + (width != nullptr) + (outline != nullptr) + (holes != nullptr);
+  if (PyDict_GET_SIZE(v) > present) {
+    if (PyObject* key = UnknownKey(v, {k.type, k.layer, k.width, k.outline, k.holes})) {
+      throw FieldError{field, "has the key " + Describe(key) + ", which a geometry does not take"};
+    }
+  }
+  if (layer != nullptr) g.SetLayer(Long(layer, field + ".layer"));
+  if (width != nullptr) g.SetWidth(Long(width, field + ".width"));
+  if (outline != nullptr && outline != Py_None) Polyline(outline, *g.CreateOutline(), field + ".outline");
   if (holes != nullptr && holes != Py_None) {
     Py_ssize_t n = 0;
     PyObject* const* hole = Items(holes, n);
@@ -164,29 +202,6 @@ void Geometry(PyObject* v, QJT_Geometry& g, const std::string& field) {
     if (n > 0 && g.GetOutline() == nullptr) throw FieldError{field + ".holes", "need an outline"};
     for (Py_ssize_t i = 0; i < n; ++i) {
       Polyline(hole[i], *g.AddHole(), field + ".holes[" + std::to_string(i) + "]");
-    }
-  }
-}
-
-// Refuses a record with a field its call does not take. The count alone
-// decides for a well-formed record; only a larger count walks the keys (a
-// missing field is named where it is read).
-void CheckFields(PyObject* record, int call) {
-  const SchemaNames& k = Names();
-  const schema::CallSpec& spec = schema::Spec(static_cast<Call>(call));
-  if (PyDict_GET_SIZE(record) <= 1 + spec.fieldCount) return;
-  Py_ssize_t pos = 0;
-  PyObject* key = nullptr;
-  PyObject* value = nullptr;
-  while (PyDict_Next(record, &pos, &key, &value)) {
-    bool known = PyObject_RichCompareBool(key, k.call, Py_EQ) == 1;
-    for (int f = 0; f < spec.fieldCount; ++f) {
-      known = known || PyObject_RichCompareBool(key, k.fields[call][f], Py_EQ) == 1;
-    }
-    if (!known) {
-      PyErr_Clear();
-      throw FieldError{
-          "", std::string("has the field ") + Describe(key) + ", which " + spec.name + " does not take"};
     }
   }
 }

@@ -90,6 +90,8 @@ def test_texts_as_utf8_latin1_or_bytes():
     ({"call": "AddGeometry", "geometry": {"type": "path", "outline": [[0, 0], [1]]}},
      r"field 'geometry.outline\[1\]' must be \[x, y\] or \[x, y, centreX, centreY, radius\]"),
     ({"call": "AddGeometry", "geometry": {"type": "path", "holes": [[[0, 0]]]}}, r"'geometry.holes' need an outline"),
+    ({"call": "AddGeometry", "geometry": {"type": "path", "outlines": []}},
+     r"field 'geometry' has the key 'outlines', which a geometry does not take"),
     ({"call": "AddGeometry", "geometry": {"type": "filled", "layer": 2**40}}, r"'geometry.layer' 1099511627776"),
 ])
 def test_bad_record_names_its_index_and_field(record, message):
