@@ -99,6 +99,30 @@ TEST(Tool, UnscrambleScrambleDecodeGivesTheSameCalls) {
             Qjt("decode " + message + " --dictionary " + kDictionary).out);
 }
 
+TEST(Tool, ARoundTripShowsOnlyTheDocumentedChanges) {
+  // A path arrives as a path (closed or not), an empty hole leaves no trace,
+  // a date-time arrives as a text, and a double keeps every digit.
+  const std::string stream =
+      Write("changes.jsonl",
+            "{\"call\":\"StartTransaction\"}\n{\"call\":\"AddObject\",\"uid\":[1000,1]}\n"
+            "{\"call\":\"SetAttributeDateTime\",\"attribute\":1004,\"value\":\"2026-12-23\"}\n"
+            "{\"call\":\"SetAttributeDouble\",\"attribute\":1002,\"value\":0.30000000000000004}\n"
+            "{\"call\":\"AddGeometry\",\"geometry\":{\"type\":\"path\",\"outline\":[[0,0],[5,0],[0,0]],"
+            "\"holes\":[[],[[1,1]]]}}\n"
+            "{\"call\":\"EndObjectUpdate\"}\n{\"call\":\"EndTransaction\"}\n");
+  const Result decode = Qjt("encode " + stream + " | " + kTool + " decode - --dictionary " + kDictionary);
+  ASSERT_EQ(decode.status, 0) << decode.err;
+  EXPECT_EQ(
+      decode.out,
+      "{\"call\":\"OnStartTransaction\",\"clientProduct\":0}\n{\"call\":\"OnAddObject\",\"uid\":[1000,1]}\n"
+      "{\"call\":\"OnSetAttributeString\",\"attribute\":1004,\"value\":\"2026-12-23\"}\n"
+      "{\"call\":\"OnSetAttributeDouble\",\"attribute\":1002,\"value\":0.30000000000000004}\n"
+      "{\"call\":\"OnAddGeometry\",\"geometry\":{\"type\":\"path\",\"layer\":0,\"width\":0,"
+      "\"outline\":[[0,0],[5,0],[0,0]],\"holes\":[[[1,1]]]}}\n"
+      "{\"call\":\"OnEndObjectUpdate\"}\n{\"call\":\"OnEndTransaction\",\"clientProduct\":0}\n"
+      "{\"result\":0}\n");
+}
+
 TEST(Tool, MessagesAreFramedByNul) {
   const std::string two =
       "{\"call\":\"StartTransaction\"}\n{\"call\":\"EndTransaction\"}\n"
@@ -205,6 +229,7 @@ TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
       {"decode MESSAGE --dictionary DICTIONARY --filter FILE",
        "{\"objects\":[{\"type\":\"Pole\",\"attributes\":[\"label\"]}]}",
        "FILE: field \"objects[0].attributes[0]\": "},
+      {"scramble FILE/missing", "", "FILE/missing: cannot open: Not a directory"},
       {"unscramble FILE -o /nonexistent/dir/out", "C{e+{}}",
        "/nonexistent/dir/out: cannot create a file beside it"},
   };
