@@ -13,6 +13,7 @@
 #include "qjt/dictionary_builder.h"
 #include "qjt/encoder.h"
 #include "recorder.h"
+#include "scratch.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string Listing(const QJT_DTD& dtd, const char* name) {
-  const std::string path = testing::TempDir() + "dictionary_builder_test_" + name;
+  const std::string path = qjt_test::ScratchPath(name);
   cQJT_BufferDecoder(0, dtd).DumpDTD(path.c_str());
   return ReadFile(path);
 }

@@ -11,6 +11,7 @@
 #include "dictionary/kind_table.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
+#include "scratch.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ std::string ReadFile(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
-
-std::string TempPath(const char* name) { return testing::TempDir() + "dictionary_test_" + name; }
 
 // ---------------------------------------------------------------- lookups
 
@@ -327,7 +326,7 @@ const QJT_DTDDomain kListedDomains[] = {
 };
 
 TEST(DictionaryDumpDTD, ListsEveryDomainLineByLine) {
-  const std::string path = TempPath("listing.txt");
+  const std::string path = qjt_test::ScratchPath("listing.txt");
   cQJT_BufferDecoder(1, QJT_DTD{kListedDomains, 3}).DumpDTD(path.c_str());
   EXPECT_EQ(
       "0 Domain: Core Prefix: Core\n"
@@ -377,7 +376,7 @@ TEST(DictionaryDumpDTD, ListsEveryDomainLineByLine) {
 }
 
 TEST(DictionaryDumpDTD, NoDomainsReplaceTheFileWithNothing) {
-  const std::string path = TempPath("empty.txt");
+  const std::string path = qjt_test::ScratchPath("empty.txt");
   std::ofstream(path) << "old content\n";
   cQJT_BufferDecoder(1, QJT_DTD{nullptr, 0}).DumpDTD(path.c_str());
   EXPECT_TRUE(FileExists(path));
@@ -386,7 +385,7 @@ TEST(DictionaryDumpDTD, NoDomainsReplaceTheFileWithNothing) {
 }
 
 TEST(DictionaryDumpDTD, UnopenablePathWritesNothing) {
-  const std::string path = TempPath("no-such-dir/listing.txt");
+  const std::string path = qjt_test::ScratchPath("no-such-dir/listing.txt");
   const QJT_DTD dtd = {kListedDomains, 3};
   cQJT_BufferDecoder decoder(1, dtd);
   decoder.DumpDTD(path.c_str());

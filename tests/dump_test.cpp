@@ -17,6 +17,7 @@
 #include "qjt/geometry.h"
 #include "qjt/interface_list.h"
 #include "recorder.h"
+#include "scratch.h"
 
 namespace {
 
@@ -54,11 +55,7 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-std::string TracePath(const char* suffix) {
-  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-  return testing::TempDir() + "qjt_dump_" + info->test_suite_name() + "_" + info->name() + "_" + suffix +
-         ".txt";
-}
+std::string TracePath(const char* suffix) { return qjt_test::ScratchPath(std::string(suffix) + ".txt"); }
 
 // A dump of one side in front of a Receiver, driven through "Front()"; the
 // Feed turns producer calls into consumer calls, so that one script drives
@@ -502,7 +499,7 @@ TEST(Dump, EndResultsReportUnbalancedNestingOnlyWithATrace) {
 }
 
 TEST(Dump, WithoutAFileEverythingPassesThrough) {
-  const std::string unopenable = testing::TempDir() + "no_such_directory/trace.txt";
+  const std::string unopenable = qjt_test::ScratchPath("no_such_directory/trace.txt");
   for (const char* path : {static_cast<const char*>(nullptr), unopenable.c_str()}) {
     for (Side side : kSides) {
       SCOPED_TRACE(testing::Message() << (path ? path : "(null)") << ", " << SideName(side));

@@ -11,6 +11,7 @@
 #include "codec/buffer_output.h"
 #include "codec/scramble.h"
 #include "qjt/order_check.h"
+#include "scratch.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ constexpr const char* kSmallMessage = "C{e+{}C{fO{C,AC}G{text}}}";
 class EncoderTest : public ::testing::Test {
  protected:
   std::string TracePath(const char* name) {
-    const std::string path = ::testing::TempDir() + "qjt_encoder_" + name + ".txt";
+    const std::string path = qjt_test::ScratchPath(std::string(name) + ".txt");
     std::remove(path.c_str());
     return path;
   }

@@ -13,6 +13,7 @@
 #include "qjt/filter.h"
 #include "qjt/filter_builder.h"
 #include "recorder.h"
+#include "scratch.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ std::string AllBits(const QJT_DTD& dtd, const QJT_FilterData* records) {
 }
 
 std::string FilterListing(const QJT_DTD& dtd, const QJT_FilterData* records, const char* name) {
-  const std::string path = testing::TempDir() + "filter_builder_test_" + name;
+  const std::string path = qjt_test::ScratchPath(name);
   cQJT_BufferDecoder(0, dtd).DumpFilter(records, path.c_str());
   return ReadFile(path);
 }

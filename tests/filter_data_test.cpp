@@ -7,6 +7,7 @@
 
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
+#include "scratch.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ std::string ReadFile(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
-
-std::string TempPath(const char* name) { return testing::TempDir() + "filter_data_test_" + name; }
 
 TEST(FilterDataBits, BitZeroIsTheLowBitOfTheFirstByte) {
   const unsigned char bits[] = {1, 2};
@@ -108,7 +107,7 @@ const QJT_FilterData kFilter[] = {
 };
 
 TEST(FilterDataDump, ListsAllowedItemsFromDomainOne) {
-  const std::string path = TempPath("listing.txt");
+  const std::string path = qjt_test::ScratchPath("listing.txt");
   cQJT_BufferDecoder(1, QJT_DTD{kDomains, 4}).DumpFilter(kFilter, path.c_str());
   EXPECT_EQ(
       "1 Domain: Walls Prefix: W\n"
@@ -137,7 +136,7 @@ TEST(FilterDataDump, ListsAllowedItemsFromDomainOne) {
 }
 
 TEST(FilterDataDump, SingleDomainGivesAnEmptyFile) {
-  const std::string path = TempPath("single.txt");
+  const std::string path = qjt_test::ScratchPath("single.txt");
   std::ofstream(path) << "old content\n";
   cQJT_BufferDecoder(1, QJT_DTD{kDomains, 1}).DumpFilter(kFilter, path.c_str());
   EXPECT_TRUE(std::ifstream(path).good());
@@ -146,7 +145,7 @@ TEST(FilterDataDump, SingleDomainGivesAnEmptyFile) {
 }
 
 TEST(FilterDataDump, UnopenablePathWritesNothing) {
-  const std::string path = TempPath("no-such-dir/listing.txt");
+  const std::string path = qjt_test::ScratchPath("no-such-dir/listing.txt");
   const QJT_DTD dtd = {kDomains, 4};
   cQJT_BufferDecoder decoder(1, dtd);
   decoder.DumpFilter(kFilter, path.c_str());

@@ -10,11 +10,12 @@
 #include "qjt/decoder.h"
 #include "qjt/filter_builder.h"
 #include "qjt/json.h"
+#include "scratch.h"
 
 namespace {
 
 std::string Listing(const QJT_DTD& dtd, const char* name) {
-  const std::string path = testing::TempDir() + "json_dictionary_test_" + name;
+  const std::string path = qjt_test::ScratchPath(name);
   cQJT_BufferDecoder(0, dtd).DumpDTD(path.c_str());
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -107,7 +108,7 @@ TEST(JsonDictionary, EveryProblemNamesItsPlace) {
 namespace {
 
 std::string FilterListing(const QJT_DTD& dtd, const QJT_FilterBits& bits, const char* name) {
-  const std::string path = testing::TempDir() + "json_filter_test_" + name;
+  const std::string path = qjt_test::ScratchPath(name);
   cQJT_BufferDecoder(0, dtd).DumpFilter(&bits.GetFilterData(), path.c_str());
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

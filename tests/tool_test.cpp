@@ -13,17 +13,12 @@
 #include "feed.h"
 #include "qjt/json.h"
 #include "recorder.h"
+#include "scratch.h"
 
 namespace {
 
 const std::string kTool = QJT_TOOL;
 const std::string kExamples = QJT_EXAMPLES;
-
-// Files of the running test, which CTest may run beside the others.
-std::string Dir() {
-  return testing::TempDir() + "qjt_tool_test_" +
-         testing::UnitTest::GetInstance()->current_test_info()->name() + "_";
-}
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -33,7 +28,7 @@ std::string Read(const std::string& path) {
 }
 
 std::string Write(const std::string& name, const std::string& content) {
-  const std::string path = Dir() + name;
+  const std::string path = qjt_test::ScratchPath(name);
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }
@@ -46,8 +41,8 @@ struct Result {
 
 // Runs "qjt ARGS" (a shell word list) and collects its results.
 Result Qjt(const std::string& args) {
-  const std::string out = Dir() + "stdout";
-  const std::string err = Dir() + "stderr";
+  const std::string out = qjt_test::ScratchPath("stdout");
+  const std::string err = qjt_test::ScratchPath("stderr");
   const int raw = std::system((kTool + " " + args + " >" + out + " 2>" + err).c_str());
   return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
 }
@@ -66,7 +61,7 @@ const std::string kDictionary = kExamples + "/dictionary.json";
 const std::string kStream = kExamples + "/stream.jsonl";
 
 TEST(Tool, EncodeThenDecodeGivesTheStreamsCalls) {
-  const std::string message = Dir() + "stream.msg";
+  const std::string message = qjt_test::ScratchPath("stream.msg");
   Result encode = Qjt("encode " + kStream + " -o " + message);
   ASSERT_EQ(encode.status, 0) << encode.err;
   Result decode = Qjt("decode " + message + " --dictionary " + kDictionary);
@@ -81,7 +76,7 @@ TEST(Tool, EncodeThenDecodeGivesTheStreamsCalls) {
 }
 
 TEST(Tool, UnscrambleScrambleDecodeGivesTheSameCalls) {
-  const std::string message = Dir() + "round.msg";
+  const std::string message = qjt_test::ScratchPath("round.msg");
   ASSERT_EQ(Qjt("encode " + kStream + " -o " + message).status, 0);
   const Result plain = Qjt("unscramble " + message);
   ASSERT_EQ(plain.status, 0) << plain.err;
@@ -153,7 +148,7 @@ TEST(Tool, TracesAndListingsAreTheLibrarys) {
 }
 
 TEST(Tool, DecodeThroughAFilterDeliversItsPart) {
-  const std::string message = Dir() + "filtered.msg";
+  const std::string message = qjt_test::ScratchPath("filtered.msg");
   ASSERT_EQ(Qjt("encode " + kStream + " -o " + message).status, 0);
   const Result decode =
       Qjt("decode " + message + " --dictionary " + kDictionary + " --filter " + kExamples + "/filter.json");
@@ -167,7 +162,7 @@ TEST(Tool, DecodeThroughAFilterDeliversItsPart) {
 }
 
 TEST(Tool, ATruncatedMessageIsReadWithAFault) {
-  const std::string message = Dir() + "cut.msg";
+  const std::string message = qjt_test::ScratchPath("cut.msg");
   ASSERT_EQ(Qjt("encode " + kStream + " -o " + message).status, 0);
   const std::string cut = Write("cut2.msg", Read(message).substr(0, 40));
   // Cut, its last byte no longer gives the unscrambler its period: the rest
@@ -233,7 +228,7 @@ TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
       {"unscramble FILE -o /nonexistent/dir/out", "C{e+{}}",
        "/nonexistent/dir/out: cannot create a file beside it"},
   };
-  const std::string message = Dir() + "good.msg";
+  const std::string message = qjt_test::ScratchPath("good.msg");
   ASSERT_EQ(Qjt("encode " + kStream + " -o " + message).status, 0);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.subcommand);
@@ -247,7 +242,7 @@ TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
       }
       return s;
     };
-    const std::string out = Dir() + "never";
+    const std::string out = qjt_test::ScratchPath("never");
     std::remove(out.c_str());
     const Result run = Qjt(fill(row.subcommand));
     EXPECT_EQ(run.status, 2) << run.err;
@@ -257,7 +252,7 @@ TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
 }
 
 TEST(Tool, AFailedRunLeavesNoOutputFile) {
-  const std::string target = Dir() + "half.msg";
+  const std::string target = qjt_test::ScratchPath("half.msg");
   std::remove(target.c_str());
   const std::string stream = Write("half.jsonl",
                                    "{\"call\":\"StartTransaction\"}\n{\"call\":\"EndTransaction\"}\n"
@@ -279,7 +274,7 @@ TEST(Tool, TextsThatAreNotUtf8NeedTheLatin1Mode) {
             "{\"call\":\"StartTransaction\"}\n{\"call\":\"AddObject\",\"uid\":[1000,1]}\n"
             "{\"call\":\"SetAttributeString\",\"attribute\":1000,\"value\":\"caf\\u00e9\"}\n"
             "{\"call\":\"EndObjectUpdate\"}\n{\"call\":\"EndTransaction\"}\n");
-  const std::string message = Dir() + "latin1.msg";
+  const std::string message = qjt_test::ScratchPath("latin1.msg");
   ASSERT_EQ(Qjt("encode --texts latin1 " + stream + " -o " + message).status, 0);
   const Result utf8 = Qjt("decode " + message + " --dictionary " + kDictionary);
   EXPECT_EQ(utf8.status, 2);
