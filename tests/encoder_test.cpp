@@ -188,9 +188,14 @@ TEST_F(EncoderTest, SameSecondGivesTheSameMessage) {
   FAIL() << "the clock kept turning";
 }
 
+// The encoder draws its keys from the clock, so the table must differ from
+// the default whatever keys it draws. With each entry one above the
+// default's, the running key of the m-th byte differs by m: for none of the
+// 255 * 255 * 253 keys does the default table unscramble this message (a
+// table sharing an entry with the default did for 0.7% of them).
 TEST_F(EncoderTest, ScrambleTableIsASetting) {
-  QJT_ScrambleTable table{};
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint16_t>(i * 37 + 11);
+  QJT_ScrambleTable table = QJT_DefaultScrambleTable();
+  for (std::uint16_t& entry : table) ++entry;
   cQJT_BufferEncoder byConstructor(table);
   cQJT_BufferEncoder bySetter;
   bySetter.SetScrambleTable(table);
