@@ -10,8 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "codec/scramble.h"
 #include "feed.h"
 #include "qjt/json.h"
+#include "qjt/scramble.h"
 #include "recorder.h"
 #include "scratch.h"
 
@@ -162,14 +164,20 @@ TEST(Tool, DecodeThroughAFilterDeliversItsPart) {
 }
 
 TEST(Tool, ATruncatedMessageIsReadWithAFault) {
-  const std::string message = qjt_test::ScratchPath("cut.msg");
-  ASSERT_EQ(Qjt("encode " + kStream + " -o " + message).status, 0);
-  const std::string cut = Write("cut2.msg", Read(message).substr(0, 40));
-  // Cut, its last byte no longer gives the unscrambler its period: the rest
-  // reads as noise, which only the latin1 mode can spell.
+  // Scrambled with keys of the test's own, not the clock's: what a cut
+  // message reads as depends on them. Cut, its last byte no longer gives the
+  // unscrambler its period; with these keys the false period is 28, so the
+  // transaction's head reads as sent and the rest as noise (the latin1 mode
+  // spells any noise that lands in a text). A period below 7, true or false,
+  // garbles even the head: with the clock's keys 3% of the runs failed.
+  const Result plain = Qjt("encode --plain " + kStream);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  std::string message = plain.out.substr(0, plain.out.find('\0'));
+  qjt::ScrambleMessage(&message[0], message.size(), 7, QJT_DefaultScrambleTable());
+  const std::string cut = Write("cut.msg", message.substr(0, 40));
   const Result decode = Qjt("decode --texts latin1 " + cut + " --dictionary " + kDictionary);
   EXPECT_EQ(decode.status, 1);
-  EXPECT_NE(decode.err.find("cut2.msg: message 1 (byte 0): "), std::string::npos) << decode.err;
+  EXPECT_NE(decode.err.find("cut.msg: message 1 (byte 0): "), std::string::npos) << decode.err;
   EXPECT_NE(decode.out.find("{\"call\":\"OnStartTransaction\",\"clientProduct\":7}\n"), std::string::npos);
   EXPECT_EQ(decode.out.substr(decode.out.rfind("{\"result\"")).rfind("{\"result\":1,\"fault\":{\"kind\":", 0),
             0u)
