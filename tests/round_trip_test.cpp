@@ -210,10 +210,10 @@ class RoundTripTest : public ::testing::Test {
 
 TEST_F(RoundTripTest, EveryOperationArrivesAsItWasMade) {
   std::string message = Encode(encoder_, 4711, EveryOperation);
-  ASSERT_NE(0u, message.rfind("C{", 0));  // scrambled
   std::string copy = message;
   EXPECT_EQ(Expected(4711, EveryOperation), Decode(message));
   EXPECT_EQ(0u, message.rfind("C{e+{", 0));
+  EXPECT_NE(copy, message);  // it was scrambled
 
   // Decoded onto a second encoder, a stream of delivered attributes only
   // gives the same plain text.
