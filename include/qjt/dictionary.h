@@ -1,7 +1,10 @@
 // The data dictionary and the filter data: plain structures that the
 // consuming application builds, owns and keeps valid and unchanged while a
 // decoder or filter refers to them. The library only reads them, so any
-// number of threads may read one dictionary at once.
+// number of threads may read one dictionary at once. QJT_DictionaryBuilder
+// and QJT_FilterBuilder (dictionary_builder.h, filter_builder.h) build them
+// as objects that own what they point to; QJT_CheckDictionary
+// (dictionary_check.h) finds what a hand-made dictionary gets wrong.
 //
 // Numbering: object type and attribute numbers are domain index * 1000 +
 // local index, split by a division that truncates towards zero. The numbers

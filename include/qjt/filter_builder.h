@@ -51,6 +51,8 @@ class QJT_EXPORT QJT_FilterBits {
 
   // The first record (domain 0), for QJT_Filter(receiver, &GetFilterData(),
   // &dtd) and DumpFilter; the others follow it in domain index order.
+  // REQUIRES: "dtd" is the dictionary the bits were built for (or has the
+  // same counts): the sets are sized from its counts.
   const QJT_FilterData& GetFilterData() const;
   // The number of records: the dictionary's domain count.
   std::int32_t GetDomainCount() const;

@@ -1,6 +1,7 @@
 // The two faces of a change stream. A producer drives a QJT_OutputInterface
 // (from cQJT_BufferEncoder); a consumer implements QJT_InputInterface and is
-// driven by cQJT_BufferDecoder. The declaration order of the virtual
+// driven by cQJT_BufferDecoder (deriving from QJT_InputBase, input_base.h,
+// it overrides only the calls it needs). The declaration order of the virtual
 // operations is the binary interface: never reorder them.
 //
 // Every operation but GetClientProduct returns 0 when the call was accepted
