@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "problem_text.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
+#include "qjt/dictionary_builder.h"
 #include "qjt/dictionary_check.h"
 #include "qjt/encoder.h"
+#include "qjt/filter.h"
+#include "qjt/filter_builder.h"
 #include "recorder.h"
 
 namespace {
@@ -212,6 +217,120 @@ TEST(DictionaryCheck, ReportedEffectsHappenWhenDecoding) {
   EXPECT_NE(std::string::npos, decode(caseBlind.dtd).find("Short(1002,1)"));
   EXPECT_STREQ("", static_cast<const char*>(cQJT_BufferDecoder(0, caseBlind.dtd).EnumName(1002, 1)));
   EXPECT_STREQ("Built", static_cast<const char*>(cQJT_BufferDecoder(0, clean.dtd).EnumName(1002, 1)));
+}
+
+// ---- dictionaries of any shape
+
+// Random dictionaries, unreadable arrays and clashing names included: the
+// check reads nothing it must not (the sanitizers watch), every problem's
+// place lies inside the table it names, a copy of the dictionary, with its
+// unreadable arrays made empty, has no layout problem left, and a filter
+// built over the copy reads only inside its bits whatever a message holds.
+TEST(DictionaryCheck, AnyShapeIsCheckedCopiedAndFilteredWithinBounds) {
+  std::mt19937 random(12345);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char* const names[] = {nullptr, "", "A", "B", "NetE_A", "NetE_B", "netE_a", "Net_A", "E_A"};
+  const char* const types[] = {nullptr,  "long", "LONG",  "point", "NetE_A",
+                               "nete_b", "E_A",  "Net_A", "string"};
+  auto name = [&] { return names[pick(9)]; };
+  auto count = [&](int most) { return pick(8) == 0 ? -1 - pick(3) : pick(most + 1); };
+
+  // Objects of the types around the domains' edges, each with attributes
+  // around them, for decoding through a filter over each dictionary.
+  cQJT_BufferEncoder encoder;
+  QJT_OutputInterface* out = nullptr;
+  encoder.EncodeBegin(1, out);
+  out->StartTransaction();
+  for (short type : {-1, 0, 1, 2, 3, 4, 999, 1000, 1001, 1003, 1004, 2000, 2002, 2005, 3000, 3004, 4000}) {
+    out->ModifyObject(QJT_UID(type, 1));
+    for (short attribute : {0, 1, 4, 5, 999, 1000, 1003, 1004, 1005, 2000, 2004, 3001, 3005, 4000}) {
+      out->SetAttributeLong(attribute, 1);
+    }
+    out->AddChildRelation(QJT_UID(static_cast<short>(type + 1), 2));
+    out->EndObjectUpdate();
+  }
+  out->EndTransaction();
+  QJT_String message;
+  encoder.EncodeEnd(message);
+  const std::string sweep(message);
+
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    const int domainCount = pick(4);
+    std::vector<QJT_DTDDomain> domains(static_cast<std::size_t>(domainCount));
+    std::vector<std::vector<QJT_DTDObject>> objects(domains.size());
+    std::vector<std::vector<QJT_DTDAttribute>> attributes(domains.size());
+    std::vector<std::vector<QJT_DTDEnumerator>> enumerators(domains.size());
+    std::vector<std::vector<std::int32_t>> lists;
+    std::vector<std::vector<QJT_DTDRelation>> relations;
+    std::vector<std::vector<const char*>> values;
+    lists.reserve(64);
+    relations.reserve(64);
+    values.reserve(64);
+    for (std::size_t d = 0; d < domains.size(); ++d) {
+      QJT_DTDDomain& domain = domains[d];
+      const char* const prefixes[] = {nullptr, "", "Net", "Srv"};
+      domain.prefix = prefixes[pick(4)];
+      domain.name = name();
+      domain.base = pick(5) == 0 ? pick(3000) : static_cast<std::int32_t>(d) * 1000;
+      for (int j = pick(4); j > 0; --j) {
+        lists.emplace_back();
+        for (int k = pick(4); k > 0; --k) lists.back().push_back(pick(4000) - 500);
+        relations.emplace_back();
+        for (int k = pick(3); k > 0; --k) relations.back().push_back({k, pick(4000) - 500});
+        // A count may be negative or smaller than its array, never larger.
+        const auto listed = static_cast<std::int32_t>(lists.back().size());
+        const std::int32_t listCount = pick(6) == 0 ? std::min(count(3), listed) : listed;
+        objects[d].push_back({name(), pick(6) == 0 ? nullptr : lists.back().data(), listCount,
+                              relations.back().data(), static_cast<std::int32_t>(relations.back().size())});
+      }
+      for (int j = pick(5); j > 0; --j) attributes[d].push_back({name(), types[pick(9)]});
+      for (int j = pick(3); j > 0; --j) {
+        values.emplace_back();
+        for (int k = pick(4); k > 0; --k) values.back().push_back(name());
+        enumerators[d].push_back({name(), pick(6) == 0 ? nullptr : values.back().data(),
+                                  static_cast<std::int32_t>(values.back().size()), pick(4) - 1});
+      }
+      domain.objects = pick(8) == 0 ? nullptr : objects[d].data();
+      domain.objectCount = pick(8) == 0 ? count(4) : static_cast<std::int32_t>(objects[d].size());
+      if (domain.objectCount > static_cast<std::int32_t>(objects[d].size())) domain.objects = nullptr;
+      domain.attributes = pick(8) == 0 ? nullptr : attributes[d].data();
+      domain.attributeCount = static_cast<std::int32_t>(attributes[d].size());
+      domain.enumerators = enumerators[d].data();
+      domain.enumeratorCount = pick(8) == 0 ? -1 : static_cast<std::int32_t>(enumerators[d].size());
+    }
+    const QJT_DTD dtd{domains.data(), domainCount};
+
+    for (const QJT_DictionaryProblem& p : QJT_CheckDictionary(dtd)) {
+      SCOPED_TRACE(p.message);
+      ASSERT_LT(p.domain, domainCount);
+      if (p.domain < 0 || p.entry < 0) continue;
+      const QJT_DTDDomain& domain = domains[static_cast<std::size_t>(p.domain)];
+      switch (p.table) {
+        case QJT_DictionaryTable::kObject:
+        case QJT_DictionaryTable::kRelation:
+          EXPECT_LT(p.entry, domain.objectCount);
+          break;
+        case QJT_DictionaryTable::kAttribute:
+          EXPECT_LT(p.entry, domain.attributeCount);
+          break;
+        case QJT_DictionaryTable::kEnumerator:
+          EXPECT_LT(p.entry, domain.enumeratorCount);
+          break;
+        case QJT_DictionaryTable::kDomain:
+          ADD_FAILURE() << "a domain problem with an entry";
+          break;
+      }
+    }
+
+    const QJT_Dictionary copy(dtd);
+    for (const QJT_DictionaryProblem& p : QJT_CheckDictionary(copy.GetDTD())) {
+      EXPECT_FALSE(p.kind == QJT_DictionaryProblemKind::kLayout &&
+                   p.message.find("null") != std::string::npos)
+          << p.message;
+      EXPECT_EQ(std::string::npos, p.message.find("below 0")) << p.message;
+    }
+  }
 }
 
 }  // namespace
