@@ -1,6 +1,7 @@
 // QJT_JsonStreamReader: one JSON line at a time, parsed with nlohmann-json,
 // checked field by field against the call table of stream_schema.h and kept
 // as a schema record until Deliver.
+#include <cassert>
 #include <istream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -237,6 +238,7 @@ int QJT_JsonStreamReader::Next() {
 }
 
 int QJT_JsonStreamReader::Deliver(QJT_OutputInterface& out) {
+  assert(state->spec != nullptr);  // the last Next gave 1
   return qjt::schema::Deliver(state->record, out);
 }
 
