@@ -48,17 +48,16 @@ py::str FileText(const TemporaryFile& file) {
   return py::reinterpret_steal<py::str>(s);
 }
 
-// A dictionary for Python: the QJT_DTD, what owns it, and a decoder that
-// resolved its kinds once; decodes copy the decoder (copies share the
-// resolution). Shared by every Filter and Dictionary object made from it;
-// never changed once made, so any thread may decode through it.
+// A dictionary for Python, and a decoder that resolves its kinds once;
+// decodes copy the decoder (copies share the resolution). Shared by the
+// Dictionary object and every Filter made over it; never changed once made,
+// so any thread may decode through it.
 struct DictionaryData {
-  std::shared_ptr<const void> owner;
+  QJT_Dictionary owned;  // its QJT_DTD stays in place when moved
   const QJT_DTD* dtd;
   cQJT_BufferDecoder decoder;
 
-  DictionaryData(std::shared_ptr<const void> o, const QJT_DTD& d)
-      : owner(std::move(o)), dtd(&d), decoder(0, d) {}
+  explicit DictionaryData(QJT_Dictionary&& d) : owned(std::move(d)), dtd(&owned.GetDTD()), decoder(0, *dtd) {}
 };
 
 class Dictionary {
@@ -69,15 +68,14 @@ class Dictionary {
 
   // "where" (a path, or empty) goes in front of every problem line.
   static Dictionary FromJson(std::string_view text, const std::string& where) {
-    auto owned = std::make_shared<QJT_Dictionary>();
+    QJT_Dictionary loaded;
     std::vector<std::string> problems;
-    if (!QJT_JsonLoadDictionary(text, owned.get(), &problems)) {
+    if (!QJT_JsonLoadDictionary(text, &loaded, &problems)) {
       std::string message = where.empty() ? "bad dictionary" : where + ": bad dictionary";
       for (const std::string& p : problems) message += "\n  " + p;
       throw py::value_error(message);
     }
-    const QJT_DTD& dtd = owned->GetDTD();
-    return Dictionary(std::make_shared<DictionaryData>(std::move(owned), dtd));
+    return Dictionary(std::make_shared<DictionaryData>(std::move(loaded)));
   }
 
   static Dictionary Load(const std::string& path) { return FromJson(FileContents(path), path); }
@@ -181,12 +179,17 @@ py::object ReportByte(char c) {
   return py::reinterpret_steal<py::object>(PyUnicode_DecodeLatin1(byte, 1, nullptr));
 }
 
-// The message as a writable, NUL-ended copy: Decode unscrambles in place.
-std::string MessageCopy(const py::bytes& message) {
+// The text of "message" up to its first NUL (the one that ends each message
+// of the tool's files, say): what the in-place Decode would read. It stays
+// the caller's; the decoder unscrambles a copy in its own buffer.
+std::string_view MessageText(const py::bytes& message) {
   char* data = nullptr;
   Py_ssize_t n = 0;
   PyBytes_AsStringAndSize(message.ptr(), &data, &n);
-  return std::string(data, static_cast<std::size_t>(n));
+  const void* nul = std::memchr(data, '\0', static_cast<std::size_t>(n));
+  return std::string_view(data, nul != nullptr
+                                    ? static_cast<std::size_t>(static_cast<const char*>(nul) - data)
+                                    : static_cast<std::size_t>(n));
 }
 
 // The filter argument: None, or a Filter over "dictionary".
@@ -212,9 +215,9 @@ struct DecodeOptions {
   }
 };
 
-// One decode of "text" (changed in place) onto "receiver", as "options" say.
-// Needs no GIL of its own.
-Report Decode(const DictionaryData& dictionary, const DecodeOptions& options, std::string& text,
+// One decode of "text" onto "receiver", as "options" say. Needs no GIL of
+// its own.
+Report Decode(const DictionaryData& dictionary, const DecodeOptions& options, std::string_view text,
               QJT_InputInterface& receiver) {
   // Another table needs a decoder of its own, which resolves the kinds anew.
   cQJT_BufferDecoder decoder =
@@ -234,7 +237,7 @@ py::object DecodeMessage(const py::bytes& message, const Dictionary& dictionary,
                          const py::object& table) {
   const TextMode mode = TextsArgument(texts);
   const DecodeOptions options(dictionary, filter, cleanOnly, table);
-  std::string text = MessageCopy(message);
+  const std::string_view text = MessageText(message);
   if (!consumer.is_none()) {
     MethodCaller caller(consumer.ptr(), mode);
     if (caller.Failed()) throw py::error_already_set();
@@ -252,7 +255,7 @@ py::object DecodeMessage(const py::bytes& message, const Dictionary& dictionary,
 Report DecodeReport(const py::bytes& message, const Dictionary& dictionary, const py::object& filter,
                     bool cleanOnly, const py::object& table) {
   const DecodeOptions options(dictionary, filter, cleanOnly, table);
-  std::string text = MessageCopy(message);
+  const std::string_view text = MessageText(message);
   IgnoreAll nothing;
   py::gil_scoped_release unlocked;
   return Decode(*dictionary.Data(), options, text, nothing);

@@ -13,9 +13,13 @@ from conftest import DICTIONARY_JSON, STREAM, delivered
 
 def test_round_trip_delivers_every_call_as_sent(dictionary):
     message = qjt.encode(STREAM)[0]
+    snapshot = bytearray(message)
     calls, report = qjt.decode(message, dictionary)
     assert calls == delivered(STREAM)
     assert report.result == 0 and report.ok
+    assert message == snapshot  # decoded from a copy: the caller's bytes stay scrambled
+    # The NUL that ends each message of a tool's file ends the text.
+    assert qjt.decode(message + b"\0", dictionary)[0] == calls
     # Encoding what was delivered (consumer names read as producer calls) gives the same bytes.
     again = [dict(c, call=c["call"][2:]) for c in calls]
     assert qjt.encode(again, plain=True) == qjt.encode(STREAM, plain=True)
