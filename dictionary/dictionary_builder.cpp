@@ -4,8 +4,10 @@
 // so the checked dictionary and the built one are the same structures.
 #include "qjt/dictionary_builder.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,7 +55,12 @@ struct QJT_DictionaryBuilder::Declarations {
     std::vector<Enumerator> enumerators;
   };
 
+  // The numbers of the named entries by name, in declaration order.
+  using NameIndex = std::unordered_map<std::string, std::vector<std::int32_t>>;
+
   std::vector<Domain> domains;  // by domain index
+  NameIndex attributeNames;
+  NameIndex objectNames;
   std::vector<QJT_DictionaryProblem> errors;
 
   void Error(Kind kind, std::int32_t domain, Table table, std::int32_t entry, std::int32_t item,
@@ -95,23 +102,19 @@ struct QJT_DictionaryBuilder::Declarations {
   // "errorKind" and "error" set when it leads nowhere.
   std::int32_t AttributeNumber(const QJT_EntryRef& ref, std::int32_t home, Kind& errorKind,
                                std::string& error) const {
-    return Find(
-        ref, home, errorKind, error, "attribute",
-        [](const Domain& domain) { return domain.attributes.size(); },
-        [](const Domain& domain, std::size_t j) -> const Text& { return domain.attributes[j].name; });
+    return Find(ref, home, errorKind, error, "attribute", attributeNames,
+                [](const Domain& domain) { return domain.attributes.size(); });
   }
 
   std::int32_t ObjectNumber(const QJT_EntryRef& ref, std::int32_t home, Kind& errorKind,
                             std::string& error) const {
-    return Find(
-        ref, home, errorKind, error, "object type",
-        [](const Domain& domain) { return domain.objects.size(); },
-        [](const Domain& domain, std::size_t j) -> const Text& { return domain.objects[j].name; });
+    return Find(ref, home, errorKind, error, "object type", objectNames,
+                [](const Domain& domain) { return domain.objects.size(); });
   }
 
-  template <typename Count, typename NameOf>
+  template <typename Count>
   std::int32_t Find(const QJT_EntryRef& ref, std::int32_t home, Kind& errorKind, std::string& error,
-                    const char* what, Count count, NameOf nameOf) const {
+                    const char* what, const NameIndex& names, Count count) const {
     if (!ref.byName) {
       const std::int32_t d = qjt::DomainIndex(ref.number);
       const std::int32_t l = qjt::LocalIndex(ref.number);
@@ -124,27 +127,22 @@ struct QJT_DictionaryBuilder::Declarations {
       return -1;
     }
 
-    // The home domain first; then one match among all others.
-    std::int32_t found = -1;
-    std::int32_t matches = 0;
-    std::string places;
-    for (int pass = 0; pass < 2 && matches == 0; ++pass) {
-      for (std::size_t d = 0; d < domains.size(); ++d) {
-        if ((pass == 0) != (static_cast<std::int32_t>(d) == home)) continue;
-        for (std::size_t j = 0; j < count(domains[d]); ++j) {
-          const Text& name = nameOf(domains[d], j);
-          if (!name || *name != ref.name) continue;
-          const std::int32_t number =
-              static_cast<std::int32_t>(d) * qjt::kNumbersPerDomain + static_cast<std::int32_t>(j);
-          if (matches++ == 0) found = number;
-          places += (places.empty() ? "" : ", ") + std::to_string(number);
-        }
+    // The home domain's entries of that name if there are any, else all.
+    const auto it = names.find(ref.name);
+    std::vector<std::int32_t> matches;
+    if (it != names.end()) {
+      for (std::int32_t number : it->second) {
+        if (qjt::DomainIndex(number) == home) matches.push_back(number);
       }
+      if (matches.empty()) matches = it->second;
     }
-    if (matches == 1) return found;
-    errorKind = matches == 0 ? Kind::kUnknownName : Kind::kAmbiguousName;
+    if (matches.size() == 1) return matches.front();
+    errorKind = matches.empty() ? Kind::kUnknownName : Kind::kAmbiguousName;
+    std::sort(matches.begin(), matches.end());
+    std::string places;
+    for (std::int32_t number : matches) places += (places.empty() ? "" : ", ") + std::to_string(number);
     error = std::string(what) + " \"" + ref.name + "\", which " +
-            (matches == 0 ? std::string("no domain declares") : "names " + places);
+            (matches.empty() ? std::string("no domain declares") : "names " + places);
     return -1;
   }
 };
@@ -219,7 +217,10 @@ std::int32_t QJT_DictionaryBuilder::AddAttribute(std::int32_t domain, const char
     return -1;
   }
   target->attributes.push_back({Copy(name), Copy(typeName)});
-  return domain * qjt::kNumbersPerDomain + static_cast<std::int32_t>(target->attributes.size() - 1);
+  const std::int32_t number =
+      domain * qjt::kNumbersPerDomain + static_cast<std::int32_t>(target->attributes.size() - 1);
+  if (name != nullptr) decl.attributeNames[name].push_back(number);
+  return number;
 }
 
 std::int32_t QJT_DictionaryBuilder::AddEnumerator(std::int32_t domain, const char* name,
@@ -249,7 +250,10 @@ std::int32_t QJT_DictionaryBuilder::AddObject(std::int32_t domain, const char* n
     return -1;
   }
   target->objects.push_back({Copy(name), attributes, {}});
-  return domain * qjt::kNumbersPerDomain + static_cast<std::int32_t>(target->objects.size() - 1);
+  const std::int32_t number =
+      domain * qjt::kNumbersPerDomain + static_cast<std::int32_t>(target->objects.size() - 1);
+  if (name != nullptr) decl.objectNames[name].push_back(number);
+  return number;
 }
 
 std::int32_t QJT_DictionaryBuilder::AddRelation(const QJT_EntryRef& objectType, std::int32_t number,
