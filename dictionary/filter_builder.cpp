@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,8 @@ struct QJT_FilterBuilder::Choices {
   const QJT_DTD* dtd;
   std::int32_t domainCount;
   std::vector<Domain> domains;
+  // The object type numbers by name, in number order.
+  std::unordered_map<std::string, std::vector<std::int32_t>> objectNames;
   std::vector<QJT_FilterProblem> problems;
   std::int32_t calls = 0;
 
@@ -91,12 +94,11 @@ struct QJT_FilterBuilder::Choices {
            "object type " + std::to_string(ref.number) + " is not in the dictionary");
       return -1;
     }
+    const auto it = objectNames.find(ref.name);
     std::int32_t found = -1;
     std::string numbers;
-    for (std::int32_t d = 0; d < domainCount; ++d) {
-      for (std::int32_t j = 0; j < Objects(d); ++j) {
-        if (!SameName(DomainAt(d).objects[j].name, ref.name)) continue;
-        const std::int32_t number = d * qjt::kNumbersPerDomain + j;
+    if (it != objectNames.end()) {
+      for (std::int32_t number : it->second) {
         numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
         found = found == -1 ? number : -2;
       }
@@ -204,6 +206,11 @@ QJT_FilterBuilder::QJT_FilterBuilder(const QJT_DTD& dtd) : choices(new Choices) 
   choices->domains.resize(static_cast<std::size_t>(choices->domainCount));
   for (std::int32_t d = 0; d < choices->domainCount; ++d) {
     choices->domains[static_cast<std::size_t>(d)].types.resize(static_cast<std::size_t>(choices->Objects(d)));
+    for (std::int32_t j = 0; j < choices->Objects(d); ++j) {
+      if (const char* name = dtd.domains[d].objects[j].name) {
+        choices->objectNames[name].push_back(d * qjt::kNumbersPerDomain + j);
+      }
+    }
   }
 }
 QJT_FilterBuilder::QJT_FilterBuilder(QJT_FilterBuilder&& other) noexcept = default;
