@@ -5,6 +5,8 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "dictionary/enumerator_lookup.h"
@@ -30,6 +32,7 @@ class Checker {
     dtd_ = QJT_DTD{domains_.data(), domainCount};
 
     CheckDomainNames();
+    IndexEnumerators();
     qjt::KindResolver kinds(dtd_);
     qjt::KindResolver tableOnly(QJT_DTD{nullptr, 0});
     for (std::int32_t d = 0; d < domainCount; ++d) {
@@ -233,15 +236,24 @@ class Checker {
   }
 
   bool NamesEnumeratorExactly(const char* type) const {
-    if (type == nullptr) return false;
+    return type != nullptr && enumeratorNames_.count(type) != 0;
+  }
+
+  // The exact enumerator names, and for each name the enumerator EnumName
+  // finds for it with its domain: FindEnumerator's search, done once for all
+  // names (the first enumerator of a domain whose prefix begins the name).
+  void IndexEnumerators() {
     for (std::int32_t d = 0; d < dtd_.domainCount; ++d) {
       const QJT_DTDDomain& domain = dtd_.domains[d];
       for (std::int32_t e = 0; e < domain.enumeratorCount; ++e) {
         const char* name = domain.enumerators[e].name;
-        if (name != nullptr && std::string(name) == type) return true;
+        if (name == nullptr) continue;
+        enumeratorNames_.insert(name);
+        if (qjt::HasEnumeratedForm(name) && qjt::PrefixBegins(domain, name)) {
+          foundByName_.emplace(name, std::make_pair(&domain.enumerators[e], d));
+        }
       }
     }
-    return false;
   }
 
   // ---- enumerated types
@@ -291,9 +303,9 @@ class Checker {
   // Reports why EnumName does not find enumerated type "e" of domain "d".
   void CheckFound(std::int32_t d, std::int32_t e, const QJT_DTDEnumerator& enumerator,
                   const std::string& what) {
-    std::int32_t foundDomain = -1;
-    const QJT_DTDEnumerator* found = qjt::FindEnumerator(dtd_, enumerator.name, &foundDomain);
-    if (found == &enumerator) return;
+    const auto found = foundByName_.find(enumerator.name);
+    if (found != foundByName_.end() && found->second.first == &enumerator) return;
+    const std::int32_t foundDomain = found != foundByName_.end() ? found->second.second : -1;
     const QJT_DTDDomain& domain = dtd_.domains[d];
     std::string why;
     if (!qjt::HasEnumeratedForm(enumerator.name)) {
@@ -371,6 +383,8 @@ class Checker {
   std::unordered_map<std::int32_t, std::vector<QJT_DTDEnumerator>> enumerators_;
   QJT_DTD dtd_{nullptr, 0};
   std::vector<QJT_DictionaryProblem> problems_;
+  std::unordered_set<std::string> enumeratorNames_;
+  std::unordered_map<std::string, std::pair<const QJT_DTDEnumerator*, std::int32_t>> foundByName_;
 };
 
 }  // namespace

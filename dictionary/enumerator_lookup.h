@@ -1,6 +1,7 @@
-// How EnumName finds the enumerator of a type name, shared by the lookup and
-// the dictionary check so that the check reports exactly what the lookup
-// will not find.
+// How EnumName finds the enumerator of a type name. The dictionary check
+// builds the same search for all names at once from the two predicates, so
+// that it reports exactly what the lookup will not find (its test compares
+// the two).
 #ifndef QJT_DICTIONARY_ENUMERATOR_LOOKUP_H
 #define QJT_DICTIONARY_ENUMERATOR_LOOKUP_H
 
@@ -27,19 +28,15 @@ inline bool PrefixBegins(const QJT_DTDDomain& domain, const char* type) {
 
 // The enumerator EnumName uses for "type", or null: in the domains whose
 // prefix begins the name, in index order, the first enumerator whose name
-// equals it exactly. "domainIndex", when not null, receives its domain.
-inline const QJT_DTDEnumerator* FindEnumerator(const QJT_DTD& dtd, const char* type,
-                                               std::int32_t* domainIndex = nullptr) {
+// equals it exactly.
+inline const QJT_DTDEnumerator* FindEnumerator(const QJT_DTD& dtd, const char* type) {
   if (!HasEnumeratedForm(type)) return nullptr;
   for (std::int32_t d = 0; d < dtd.domainCount; ++d) {
     const QJT_DTDDomain& domain = dtd.domains[d];
     if (!PrefixBegins(domain, type)) continue;
     for (std::int32_t e = 0; e < domain.enumeratorCount; ++e) {
       const QJT_DTDEnumerator& enumerator = domain.enumerators[e];
-      if (enumerator.name != nullptr && std::strcmp(enumerator.name, type) == 0) {
-        if (domainIndex != nullptr) *domainIndex = d;
-        return &enumerator;
-      }
+      if (enumerator.name != nullptr && std::strcmp(enumerator.name, type) == 0) return &enumerator;
     }
   }
   return nullptr;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "dictionary/enumerator_lookup.h"
 #include "problem_text.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
@@ -254,6 +256,7 @@ TEST(DictionaryCheck, AnyShapeIsCheckedCopiedAndFilteredWithinBounds) {
   encoder.EncodeEnd(message);
   const std::string sweep(message);
 
+  int filteredWithObjects = 0;
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(round);
     const int domainCount = pick(4);
@@ -330,7 +333,42 @@ TEST(DictionaryCheck, AnyShapeIsCheckedCopiedAndFilteredWithinBounds) {
           << p.message;
       EXPECT_EQ(std::string::npos, p.message.find("below 0")) << p.message;
     }
+
+    // The check reports an enumerated type as not found exactly when
+    // EnumName's own search finds another or none (a duplicate in its own
+    // table is reported as that instead).
+    const QJT_DTD& copied = copy.GetDTD();
+    std::set<std::pair<std::int32_t, std::int32_t>> notFound, duplicates;
+    for (const QJT_DictionaryProblem& p : QJT_CheckDictionary(copied)) {
+      if (p.table != QJT_DictionaryTable::kEnumerator || p.item != -1) continue;
+      if (p.kind == QJT_DictionaryProblemKind::kEnumeratorNotFound) notFound.insert({p.domain, p.entry});
+      if (p.kind == QJT_DictionaryProblemKind::kDuplicateName) duplicates.insert({p.domain, p.entry});
+    }
+    for (std::int32_t d = 0; d < copied.domainCount; ++d) {
+      for (std::int32_t e = 0; e < copied.domains[d].enumeratorCount; ++e) {
+        const QJT_DTDEnumerator& enumerator = copied.domains[d].enumerators[e];
+        if (enumerator.name == nullptr || *enumerator.name == '\0' || duplicates.count({d, e}) != 0) continue;
+        EXPECT_EQ(qjt::FindEnumerator(copied, enumerator.name) != &enumerator, notFound.count({d, e}) != 0)
+            << d << "/" << e << " " << enumerator.name;
+      }
+    }
+
+    // Filter bits built over the copy hold every bit a filter over it reads.
+    QJT_FilterBuilder choice(copied);
+    for (std::int32_t d = 0; d < copied.domainCount; ++d) {
+      for (std::int32_t j = 0; j < copied.domains[d].objectCount; ++j) choice.AllowObject(d * 1000 + j);
+      if (pick(2) == 0) choice.SetGlobalAttributes(d, {});
+    }
+    QJT_FilterBits bits;
+    ASSERT_TRUE(choice.Build(&bits, nullptr));
+    qjt_test::Recorder recorder;
+    QJT_Filter filter(&recorder, &bits.GetFilterData(), &copied);
+    std::vector<char> text(sweep.begin(), sweep.end());
+    text.push_back('\0');
+    cQJT_BufferDecoder(0, copied).Decode(text.data(), &filter);
+    if (copied.domainCount > 1 && copied.domains[1].objectCount > 0) ++filteredWithObjects;
   }
+  EXPECT_GT(filteredWithObjects, 50);
 }
 
 }  // namespace
