@@ -25,14 +25,16 @@ namespace qjt::python {
 namespace {
 
 // A copy of "data" as a new bytes object, changed in place by "change"
-// without the GIL (nothing else can see the new object yet).
+// without the GIL (nothing else can see the new object yet). A NUL that ends
+// "data" (as it ends each message of the tool's files) is left out.
 template <typename Change>
 py::bytes Transformed(const py::bytes& data, Change change) {
   char* source = nullptr;
   Py_ssize_t n = 0;
   PyBytes_AsStringAndSize(data.ptr(), &source, &n);
+  if (n > 0 && source[n - 1] == '\0') --n;
   if (std::memchr(source, 0, static_cast<std::size_t>(n)) != nullptr) {
-    throw py::value_error("a message holds no NUL byte; split a capture at its NULs first");
+    throw py::value_error("a message holds no NUL byte but a last one; split a capture at its NULs first");
   }
   py::bytes result(source, static_cast<std::size_t>(n));
   char* m = PyBytes_AS_STRING(result.ptr());
@@ -66,8 +68,7 @@ class Encoder {
     }
   }
 
-  // Drives the encoder with every record of "records"; with "all", keeps
-  // each message.
+  // Drives the encoder with every record of "records".
   void CallAll(const py::iterable& records) {
     for (py::handle record : records) Call(record);
   }
@@ -159,7 +160,8 @@ void AddEncoding(py::module_& m) {
       R"(Scrambles a plain message text into its wire form.
 
 The keys are drawn anew from the clock, as the encoder does; texts shorter
-than 3 bytes come back unchanged. Raises ValueError for a text with a NUL.)");
+than 3 bytes come back unchanged. A last NUL is left out;
+any other NUL raises ValueError.)");
 
   m.def(
       "unscramble",
@@ -171,7 +173,8 @@ than 3 bytes come back unchanged. Raises ValueError for a text with a NUL.)");
       R"(The plain text of a scrambled message (it begins "C{").
 
 Any text of 3 or more bytes is unscrambled as if it were a message; shorter
-ones come back unchanged. Raises ValueError for a text with a NUL.)");
+ones come back unchanged. A last NUL is left out;
+any other NUL raises ValueError.)");
 
   py::class_<Encoder> encoder(m, "Encoder", R"(Encodes a stream incrementally.
 

@@ -26,14 +26,16 @@ def scramble(plain: bytes, *, table: Optional[Table] = None) -> bytes:
     """Scrambles a plain message text into its wire form.
 
     The keys are drawn anew from the clock, as the encoder does; texts shorter
-    than 3 bytes come back unchanged. Raises ValueError for a text with a NUL.
+    than 3 bytes come back unchanged. A last NUL is left out; any other NUL raises
+    ValueError.
     """
 
 def unscramble(message: bytes, *, table: Optional[Table] = None) -> bytes:
     """The plain text of a scrambled message (it begins "C{").
 
     Any text of 3 or more bytes is unscrambled as if it were a message; shorter
-    ones come back unchanged. Raises ValueError for a text with a NUL.
+    ones come back unchanged. A last NUL is left out; any other NUL raises
+    ValueError.
     """
 
 def encode(records: Iterable[Record], *, table: Optional[Table] = None, plain: bool = False,

@@ -138,6 +138,8 @@ def test_scramble_refuses_nul_and_passes_short_texts():
     assert qjt.unscramble(b"") == b""
     with pytest.raises(ValueError, match="NUL"):
         qjt.unscramble(b"C{\0}")
+    plain = qjt.encode(STREAM, plain=True)[0]
+    assert qjt.unscramble(qjt.scramble(plain + b"\0") + b"\0") == plain  # as in the tool's files
 
 
 def test_encoders_on_several_threads_are_independent():
