@@ -2,6 +2,7 @@
 
 import json
 import os
+import random
 import subprocess
 
 import pytest
@@ -31,7 +32,35 @@ def own_stream():
     return DICTIONARY_JSON, STREAM
 
 
-@pytest.fixture(params=[example_stream, own_stream], ids=["examples", "every-call"])
+def random_stream(seed=16, objects=300):
+    """Objects with values drawn over each setter's whole range, texts of any character."""
+    rng = random.Random(seed)
+    ranges = {"Char": 2**7, "Short": 2**15, "Long": 2**31, "Measure": 2**31, "Angle": 2**31}
+    numbers = {"SetAttributeChar": 1001, "SetAttributeShort": 1002, "SetAttributeLong": 1003,
+               "SetAttributeMeasure": 1009, "SetAttributeAngle": 1011}
+    records = [{"call": "StartTransaction", "clientProduct": rng.randrange(65536)},
+               {"call": "StartCommand", "clientProduct": rng.randrange(-2**15, 2**15),
+                "clientId": rng.randrange(65536)}]
+    for _ in range(objects):
+        records.append({"call": rng.choice(["AddObject", "ModifyObject"]), "uid": [1000, rng.randrange(2**64)]})
+        for call, attribute in numbers.items():
+            half = ranges[call[len("SetAttribute"):]]
+            records.append({"call": call, "attribute": attribute, "value": rng.randrange(-half, half)})
+        records.append({"call": "SetAttributeDouble", "attribute": 1004,
+                        "value": rng.choice([rng.uniform(-1e300, 1e300), rng.random(), -0.0, 5e-324])})
+        records.append({"call": "SetAttributeString", "attribute": 1000,
+                        "value": "".join(chr(rng.choice([rng.randrange(1, 0x80), rng.randrange(0x80, 0xD800),
+                                                         rng.randrange(0xE000, 0x110000)]))
+                                         for _ in range(rng.randrange(12)))})
+        records.append({"call": "SetAttributePoint", "attribute": 1005,
+                        "value": [rng.randrange(-2**31, 2**31), rng.randrange(-2**31, 2**31)]})
+        records.append({"call": "SetAttributeBool", "attribute": 1008, "value": rng.random() < 0.5})
+        records.append({"call": "EndObjectUpdate"})
+    records += [{"call": "EndCommand"}, {"call": "EndTransaction"}]
+    return DICTIONARY_JSON, records
+
+
+@pytest.fixture(params=[example_stream, own_stream, random_stream], ids=["examples", "every-call", "random"])
 def case(request, tmp_path):
     dictionary_text, records = request.param()
     stream = tmp_path / "stream.jsonl"
