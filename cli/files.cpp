@@ -1,5 +1,6 @@
 #include "cli/files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,10 @@ void OutputFile::OpenTemporary(const std::string& beside) {
   name.insert(name.end(), suffix, suffix + sizeof suffix);
   const int fd = mkstemp(name.data());
   if (fd < 0) throw ToolError(beside + ": cannot create a file beside it: " + std::strerror(errno));
+  // mkstemp makes the file private; the output gets the mode any new file gets.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
   close(fd);
   temporary_ = name.data();
 }

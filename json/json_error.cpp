@@ -5,16 +5,6 @@
 
 namespace qjt::json {
 
-namespace {
-
-[[noreturn]] void NotAnInteger(const nlohmann::json& value, schema::Kind kind, const Path& where) {
-  if (value.is_number_float())
-    Fail(where, schema::RangeMessage(kind, value.dump()) + " or is not an integer");
-  Fail(where, std::string("expected an integer (") + schema::KindName(kind) + "), got " + value.type_name());
-}
-
-}  // namespace
-
 std::string Path::Text() const {
   if (parent_ == nullptr) return member_;
   std::string text = parent_->Text();
@@ -26,37 +16,17 @@ void Fail(const Path& where, const std::string& what) {
   throw JsonError("field \"" + where.Text() + "\": " + what);
 }
 
-std::int64_t Integer(const nlohmann::json& value, schema::Kind kind, const Path& where) {
-  if (value.is_number_unsigned()) {
-    const auto v = value.get<std::uint64_t>();
-    if (!schema::InRange(kind, v)) Fail(where, schema::RangeMessage(kind, std::to_string(v)));
-    return static_cast<std::int64_t>(v);
+bool SpecialNumber(std::string_view s, double& value) {
+  if (s == "NaN") {
+    value = std::numeric_limits<double>::quiet_NaN();
+  } else if (s == "Infinity") {
+    value = std::numeric_limits<double>::infinity();
+  } else if (s == "-Infinity") {
+    value = -std::numeric_limits<double>::infinity();
+  } else {
+    return false;
   }
-  if (value.is_number_integer()) {
-    const auto v = value.get<std::int64_t>();
-    if (!schema::InRange(kind, v)) Fail(where, schema::RangeMessage(kind, std::to_string(v)));
-    return v;
-  }
-  NotAnInteger(value, kind, where);
-}
-
-std::uint64_t Id(const nlohmann::json& value, const Path& where) {
-  if (value.is_number_unsigned()) return value.get<std::uint64_t>();
-  if (value.is_number_integer()) {
-    Fail(where, schema::RangeMessage(schema::Kind::kId, std::to_string(value.get<std::int64_t>())));
-  }
-  NotAnInteger(value, schema::Kind::kId, where);
-}
-
-double Number(const nlohmann::json& value, const Path& where) {
-  if (value.is_number()) return value.get<double>();
-  if (value.is_string()) {
-    const std::string& s = value.get_ref<const std::string&>();
-    if (s == "NaN") return std::numeric_limits<double>::quiet_NaN();
-    if (s == "Infinity") return std::numeric_limits<double>::infinity();
-    if (s == "-Infinity") return -std::numeric_limits<double>::infinity();
-  }
-  Fail(where, std::string("expected a number, got ") + value.type_name());
+  return true;
 }
 
 std::string ParseErrorText(const char* what, std::size_t byte) {

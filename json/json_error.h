@@ -44,15 +44,69 @@ class Path {
   std::size_t index_;
 };
 
+// The text of a string value of either kind of document.
+inline std::string_view StringOf(const nlohmann::json& value) { return value.get_ref<const std::string&>(); }
+template <typename Value>
+std::string_view StringOf(const Value& value) {
+  return value.text();
+}
+
 // Throws JsonError(`field "where": what`).
 [[noreturn]] void Fail(const Path& where, const std::string& what);
 
+// The readers below take an nlohmann::json or a LineDocument's Node.
+
 // "value" as an integer of "kind" (kChar .. kLong), range-checked.
-std::int64_t Integer(const nlohmann::json& value, schema::Kind kind, const Path& where);
+template <typename Value>
+std::int64_t Integer(const Value& value, schema::Kind kind, const Path& where);
 // "value" as an unsigned 64-bit id.
-std::uint64_t Id(const nlohmann::json& value, const Path& where);
+template <typename Value>
+std::uint64_t Id(const Value& value, const Path& where);
 // "value" as a double: any number, or "NaN", "Infinity", "-Infinity".
-double Number(const nlohmann::json& value, const Path& where);
+template <typename Value>
+double Number(const Value& value, const Path& where);
+
+// A number of the text that is not NaN, Infinity or -Infinity: false.
+bool SpecialNumber(std::string_view text, double& value);
+
+template <typename Value>
+[[noreturn]] void NotAnInteger(const Value& value, schema::Kind kind, const Path& where) {
+  if (value.is_number_float())
+    Fail(where, schema::RangeMessage(kind, value.dump()) + " or is not an integer");
+  Fail(where, std::string("expected an integer (") + schema::KindName(kind) + "), got " + value.type_name());
+}
+
+template <typename Value>
+std::int64_t Integer(const Value& value, schema::Kind kind, const Path& where) {
+  if (value.is_number_unsigned()) {
+    const auto v = value.template get<std::uint64_t>();
+    if (!schema::InRange(kind, v)) Fail(where, schema::RangeMessage(kind, std::to_string(v)));
+    return static_cast<std::int64_t>(v);
+  }
+  if (value.is_number_integer()) {
+    const auto v = value.template get<std::int64_t>();
+    if (!schema::InRange(kind, v)) Fail(where, schema::RangeMessage(kind, std::to_string(v)));
+    return v;
+  }
+  NotAnInteger(value, kind, where);
+}
+
+template <typename Value>
+std::uint64_t Id(const Value& value, const Path& where) {
+  if (value.is_number_unsigned()) return value.template get<std::uint64_t>();
+  if (value.is_number_integer()) {
+    Fail(where, schema::RangeMessage(schema::Kind::kId, std::to_string(value.template get<std::int64_t>())));
+  }
+  NotAnInteger(value, schema::Kind::kId, where);
+}
+
+template <typename Value>
+double Number(const Value& value, const Path& where) {
+  if (value.is_number()) return value.template get<double>();
+  double special = 0;
+  if (value.is_string() && SpecialNumber(StringOf(value), special)) return special;
+  Fail(where, std::string("expected a number, got ") + value.type_name());
+}
 
 // nlohmann's parse error "what" at byte "byte" of the text, reworded as
 // "column N: ..." without the library's prefix.

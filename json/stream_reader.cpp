@@ -1,13 +1,14 @@
-// QJT_JsonStreamReader: one JSON line at a time, parsed with nlohmann-json,
-// checked field by field against the call table of stream_schema.h and kept
-// as a schema record until Deliver.
+// QJT_JsonStreamReader: one JSON line at a time, parsed with nlohmann-json's
+// SAX parser into a LineDocument (no allocation per line once its lists have
+// grown), checked field by field against the call table of stream_schema.h
+// and kept as a schema record until Deliver.
 #include <cassert>
 #include <istream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "json/json_error.h"
+#include "json/line_document.h"
 #include "json/stream_schema.h"
 #include "json/text_mode.h"
 #include "qjt/geometry.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = qjt::json::Node;
 using qjt::json::Fail;
 using qjt::json::JsonError;
 using qjt::json::Path;
@@ -48,6 +49,7 @@ struct ReaderState {
   std::istream& in;
   const qjt::text::TextMode mode;
   std::string line;
+  LineDocument document;
   std::int64_t lineNumber = 0;
   std::string error;
   const qjt::schema::CallSpec* spec = nullptr;
@@ -58,22 +60,24 @@ struct ReaderState {
 
 QJT_UID ReaderState::Uid(const Json& value, const Path& where) {
   if (!value.is_array() || value.size() != 2) Fail(where, "expected [type, id]");
-  return QJT_UID(static_cast<short>(qjt::json::Integer(value[0], Kind::kShort, Path(where, std::size_t{0}))),
-                 qjt::json::Id(value[1], Path(where, std::size_t{1})));
+  return QJT_UID(
+      static_cast<short>(qjt::json::Integer(value.First(), Kind::kShort, Path(where, std::size_t{0}))),
+      qjt::json::Id(value.First().Following(), Path(where, std::size_t{1})));
 }
 
 void ReaderState::Vertices(QJT_Polyline* polyline, const Json& value, const Path& where) {
   if (!value.is_array()) Fail(where, "expected a list of vertices");
   std::int32_t n[qjt::schema::kArcVertexSize];
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const Json& vertex = value[i];
+  Json vertex = value.empty() ? value : value.First();
+  for (std::size_t i = 0; i < value.size(); ++i, vertex = vertex.Following()) {
     const Path at(where, i);
     if (!vertex.is_array() ||
         (vertex.size() != qjt::schema::kPlainVertexSize && vertex.size() != qjt::schema::kArcVertexSize)) {
       Fail(at, "expected a vertex [x, y] or an arc vertex [x, y, centreX, centreY, radius]");
     }
-    for (std::size_t k = 0; k < vertex.size(); ++k) {
-      n[k] = static_cast<std::int32_t>(qjt::json::Integer(vertex[k], Kind::kLong, at));
+    Json number = vertex.First();
+    for (std::size_t k = 0; k < vertex.size(); ++k, number = number.Following()) {
+      n[k] = static_cast<std::int32_t>(qjt::json::Integer(number, Kind::kLong, at));
     }
     if (vertex.size() == qjt::schema::kPlainVertexSize) {
       polyline->AddVertex(n[0], n[1]);
@@ -87,39 +91,45 @@ void ReaderState::Geometry(const Json& value) {
   const Path where(qjt::schema::kGeometryField);
   if (!value.is_object()) Fail(where, "expected a geometry object");
   QJT_Geometry::geom_type type = QJT_Geometry::geom_path;
-  const auto typeField = value.find(qjt::schema::kGeometryTypeField);
-  if (typeField == value.end()) Fail(where, "missing \"type\" (\"path\", \"closed\" or \"filled\")");
-  if (!typeField->is_string() ||
-      !qjt::schema::ParseGeometryType(typeField->get_ref<const std::string&>(), type)) {
+  Json typeField = value;
+  if (!value.find(qjt::schema::kGeometryTypeField, typeField)) {
+    Fail(where, "missing \"type\" (\"path\", \"closed\" or \"filled\")");
+  }
+  if (!typeField.is_string() || !qjt::schema::ParseGeometryType(typeField.text(), type)) {
     Fail(Path(where, qjt::schema::kGeometryTypeField), "expected \"path\", \"closed\" or \"filled\"");
   }
   geometry = std::make_unique<QJT_Geometry>(type);
-  const Json* outline = nullptr;
-  const Json* holes = nullptr;
-  for (const auto& item : value.items()) {
-    const std::string& key = item.key();
-    const Path at(where, key.c_str());
+  bool hasOutline = false;
+  bool hasHoles = false;
+  Json outline = value;
+  Json holes = value;
+  for (const auto item : value.items()) {
+    const std::string_view key = item.key();
     if (key == qjt::schema::kGeometryTypeField) {
     } else if (key == qjt::schema::kLayerField) {
-      geometry->SetLayer(static_cast<std::int32_t>(qjt::json::Integer(item.value(), Kind::kLong, at)));
+      geometry->SetLayer(static_cast<std::int32_t>(
+          qjt::json::Integer(item.value(), Kind::kLong, Path(where, qjt::schema::kLayerField))));
     } else if (key == qjt::schema::kWidthField) {
-      geometry->SetWidth(static_cast<std::int32_t>(qjt::json::Integer(item.value(), Kind::kLong, at)));
+      geometry->SetWidth(static_cast<std::int32_t>(
+          qjt::json::Integer(item.value(), Kind::kLong, Path(where, qjt::schema::kWidthField))));
     } else if (key == qjt::schema::kOutlineField) {
-      outline = &item.value();
+      outline = item.value();
+      hasOutline = !outline.is_null();
     } else if (key == qjt::schema::kHolesField) {
-      holes = &item.value();
+      holes = item.value();
+      hasHoles = !holes.is_null();
     } else {
-      Fail(where, "unknown field \"" + key + "\"");
+      Fail(where, "unknown field \"" + std::string(key) + "\"");
     }
   }
-  if (outline != nullptr && !outline->is_null())
-    Vertices(geometry->CreateOutline(), *outline, Path(where, qjt::schema::kOutlineField));
-  if (holes != nullptr && !holes->is_null()) {
+  if (hasOutline) Vertices(geometry->CreateOutline(), outline, Path(where, qjt::schema::kOutlineField));
+  if (hasHoles) {
     const Path at(where, qjt::schema::kHolesField);
-    if (!holes->is_array()) Fail(at, "expected a list of polylines");
-    if (!holes->empty() && geometry->GetOutline() == nullptr) Fail(at, "holes need an outline");
-    for (std::size_t i = 0; i < holes->size(); ++i) {
-      Vertices(geometry->AddHole(), (*holes)[i], Path(at, i));
+    if (!holes.is_array()) Fail(at, "expected a list of polylines");
+    if (!holes.empty() && geometry->GetOutline() == nullptr) Fail(at, "holes need an outline");
+    Json hole = holes.empty() ? holes : holes.First();
+    for (std::size_t i = 0; i < holes.size(); ++i, hole = hole.Following()) {
+      Vertices(geometry->AddHole(), hole, Path(at, i));
     }
   }
   record.geometry = geometry.get();
@@ -142,7 +152,7 @@ void ReaderState::Field(const qjt::schema::Field& field, const Json& value) {
     case Kind::kText: {
       if (!value.is_string()) Fail(where, "expected a text");
       text.clear();
-      const std::size_t bad = qjt::text::TextFromString(value.get_ref<const std::string&>(), mode, text);
+      const std::size_t bad = qjt::text::TextFromString(value.text(), mode, text);
       if (bad != qjt::text::kValid) {
         Fail(where, "the character at byte " + std::to_string(bad) +
                         " of the text lies above U+00FF, outside the latin1 text mode");
@@ -156,9 +166,10 @@ void ReaderState::Field(const qjt::schema::Field& field, const Json& value) {
       break;
     case Kind::kPoint:
       if (!value.is_array() || value.size() != 2) Fail(where, "expected [x, y]");
-      record.point = QJT_Point(
-          static_cast<std::int32_t>(qjt::json::Integer(value[0], Kind::kLong, Path(where, std::size_t{0}))),
-          static_cast<std::int32_t>(qjt::json::Integer(value[1], Kind::kLong, Path(where, std::size_t{1}))));
+      record.point = QJT_Point(static_cast<std::int32_t>(qjt::json::Integer(value.First(), Kind::kLong,
+                                                                            Path(where, std::size_t{0}))),
+                               static_cast<std::int32_t>(qjt::json::Integer(
+                                   value.First().Following(), Kind::kLong, Path(where, std::size_t{1}))));
       break;
     case Kind::kUid:
       qjt::schema::UidOf(record, field) = Uid(value, where);
@@ -171,39 +182,42 @@ void ReaderState::Field(const qjt::schema::Field& field, const Json& value) {
 
 bool ReaderState::Parse() {
   if (IsBlank(line)) return false;
-  Json doc;
-  try {
-    doc = Json::parse(line);
-  } catch (const Json::parse_error& e) {
-    throw JsonError(qjt::json::ParseErrorText(e.what(), e.byte));
+  std::string parseError;
+  std::size_t errorByte = 0;
+  if (!document.Parse(line, parseError, errorByte)) {
+    throw JsonError(qjt::json::ParseErrorText(parseError.c_str(), errorByte));
   }
+  const Json doc = document.Root();
   if (!doc.is_object()) throw JsonError("expected a JSON object, one call per line");
-  const auto callField = doc.find(qjt::schema::kCallField);
-  if (callField == doc.end()) {
+  Json callField = doc;
+  if (!doc.find(qjt::schema::kCallField, callField)) {
     if (doc.contains("result")) return false;  // the end of a decoded message
     throw JsonError("missing field \"call\"");
   }
-  if (!callField->is_string()) Fail(qjt::schema::kCallField, "expected the name of a call");
-  const std::string& name = callField->get_ref<const std::string&>();
+  if (!callField.is_string()) Fail(qjt::schema::kCallField, "expected the name of a call");
+  const std::string_view name = callField.text();
   bool consumer = false;
   spec = qjt::schema::FindAnyCall(name, consumer);
-  if (spec == nullptr) Fail(qjt::schema::kCallField, "unknown call \"" + name + "\"");
+  if (spec == nullptr) Fail(qjt::schema::kCallField, "unknown call \"" + std::string(name) + "\"");
   record = qjt::schema::Record();
   record.call = spec->call;
   int found = 0;
-  for (const auto& item : doc.items()) {
-    const std::string& key = item.key();
+  for (const auto item : doc.items()) {
+    const std::string_view key = item.key();
     if (key == qjt::schema::kCallField) continue;
     int i = 0;
-    while (i < spec->fieldCount && std::string_view(key) != spec->fields[i].name) ++i;
-    if (i == spec->fieldCount) throw JsonError("unknown field \"" + key + "\" for " + name);
+    while (i < spec->fieldCount && key != spec->fields[i].name) ++i;
+    if (i == spec->fieldCount) {
+      throw JsonError("unknown field \"" + std::string(key) + "\" for " + std::string(name));
+    }
     Field(spec->fields[i], item.value());
     ++found;
   }
   if (found < spec->fieldCount) {
     for (int i = 0; i < spec->fieldCount; ++i) {
       if (!spec->fields[i].optional && !doc.contains(spec->fields[i].name)) {
-        throw JsonError(std::string("missing field \"") + spec->fields[i].name + "\" for " + name);
+        throw JsonError(std::string("missing field \"") + spec->fields[i].name + "\" for " +
+                        std::string(name));
       }
     }
   }

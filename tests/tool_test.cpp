@@ -3,6 +3,7 @@
 // line that names the problem.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -257,6 +258,17 @@ TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
     EXPECT_NE(run.err.find(fill(row.error)), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
   }
+}
+
+TEST(Tool, AnOutputFileGetsTheModeOfANewFile) {
+  const std::string target = qjt_test::ScratchPath("mode.msg");
+  std::remove(target.c_str());
+  ASSERT_EQ(Qjt("encode " + kStream + " -o " + target).status, 0);
+  struct stat made {};
+  ASSERT_EQ(stat(target.c_str(), &made), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(made.st_mode & 0777, 0666 & ~mask);
 }
 
 TEST(Tool, AFailedRunLeavesNoOutputFile) {
