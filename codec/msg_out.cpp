@@ -1,7 +1,12 @@
 #include "codec/msg_out.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qjt {
 
@@ -122,30 +127,63 @@ void cMsgOutBase::Append(const char* bytes, std::size_t n) {
   }
 }
 
+#if defined(__SSE2__)
+namespace {
+
+constexpr std::size_t kLanes = 16;
+constexpr std::uintptr_t kPage = 4096;
+
+// The 16 bytes at "p", which may run past the end of the text but never
+// into the next page, so the load cannot fault; the sanitizer would report
+// the bytes past the terminator, which PutText never uses.
+#if defined(__GNUC__)
+__attribute__((no_sanitize_address))
+#endif
+inline __m128i
+LoadWithinPage(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// A bit per byte of "chunk" that is NUL, "}" or "\".
+inline int SpecialBytes(__m128i chunk) {
+  const __m128i nul = _mm_cmpeq_epi8(chunk, _mm_setzero_si128());
+  const __m128i brace = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('}'));
+  const __m128i backslash = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'));
+  return _mm_movemask_epi8(_mm_or_si128(nul, _mm_or_si128(brace, backslash)));
+}
+
+}  // namespace
+#endif
+
 template <class Coder>
 void cTMsgOut<Coder>::PutText(const char* text) {
-  // Plain runs between escaped bytes go in with one copy each; the next "}"
-  // and "\" are each searched for only once they have been passed.
-  const char* const stop = text + std::strlen(text);
-  auto find = [stop](const char* from, char c) {
-    const void* hit = std::memchr(from, c, static_cast<std::size_t>(stop - from));
-    return hit != nullptr ? static_cast<const char*>(hit) : stop;
-  };
-  const char* brace = find(text, '}');
-  const char* backslash = find(text, '\\');
+  // One pass that copies as it looks for the terminator and the bytes to
+  // escape: 16 bytes at a time while they hold none and stay in the page,
+  // else one byte.
+  const char* p = text;
   for (;;) {
-    const char* const escape = std::min(brace, backslash);
-    Append(text, static_cast<std::size_t>(escape - text));
-    if (escape == stop) return;
-    Reserve(2);
-    *cur++ = '\\';
-    *cur++ = *escape;
-    text = escape + 1;
-    if (escape == brace) {
-      brace = find(text, '}');
-    } else {
-      backslash = find(text, '\\');
+#if defined(__SSE2__)
+    while ((reinterpret_cast<std::uintptr_t>(p) & (kPage - 1)) <= kPage - kLanes) {
+      Reserve(kLanes);
+      const __m128i chunk = LoadWithinPage(p);
+      const int special = SpecialBytes(chunk);
+      // All 16 go in; only those before the first special byte count.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cur), chunk);
+      if (special != 0) {
+        const int plain = __builtin_ctz(static_cast<unsigned>(special));
+        cur += plain;
+        p += plain;
+        break;
+      }
+      cur += kLanes;
+      p += kLanes;
     }
+#endif
+    const char c = *p++;
+    if (c == '\0') return;
+    Reserve(2);
+    if (c == '}' || c == '\\') *cur++ = '\\';
+    *cur++ = c;
   }
 }
 

@@ -119,7 +119,8 @@ template <class Coder>
 class cTMsgOut : public cMsgOutBase {
  public:
   // Writes "text" with a "\" before every "}" and "\"; the NUL is not
-  // written. Checks room per run of plain bytes, not per byte.
+  // written. One pass, 16 bytes at a time where it can: it may read up to 15
+  // bytes past the NUL, never into the page after it.
   void PutText(const char* text);
 };
 

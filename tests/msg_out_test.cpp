@@ -1,6 +1,10 @@
 #include "codec/msg_out.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -71,6 +75,30 @@ TEST(MsgOut, PutTextOfAnyLengthAndRoomLeft) {
       }
     }
   }
+}
+
+TEST(MsgOut, PutTextEndingAtTheEdgeOfAPage) {
+  // Texts whose NUL is the last byte before an inaccessible page: reading
+  // 16 bytes at a time must not cross into it.
+  const long page = sysconf(_SC_PAGESIZE);
+  void* const map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* const edge = static_cast<char*>(map) + page;
+  ASSERT_EQ(mprotect(edge, page, PROT_NONE), 0);
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (const char* pattern : {"abcdefgh", "ab}cd\\ef"}) {
+      std::string text;
+      while (text.size() < length) text += pattern;
+      text.resize(length);
+      SCOPED_TRACE(::testing::Message() << length << " " << pattern);
+      char* const start = edge - length - 1;
+      std::memcpy(start, text.c_str(), length + 1);
+      Buffer buffer;
+      buffer.PutText(start);
+      EXPECT_EQ(buffer.Out(), Escaped(text));
+    }
+  }
+  munmap(map, 2 * page);
 }
 
 TEST(MsgOut, ManyBlocksComeOutWholeAndInOrder) {
