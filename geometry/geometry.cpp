@@ -1,9 +1,14 @@
 // The geometry: its kind, its chain of polylines (outline, then holes) and
 // the queries. A polyline is linked into the chain only once it is complete,
-// so an allocation failure leaves the geometry as it was.
+// so an allocation failure leaves the geometry as it was. Polylines live in
+// blocks of the node pool (geometry/node_pool.h).
 #include <memory>
+#include <new>
 
+#include "geometry/node_pool.h"
 #include "qjt/geometry.h"
+
+static_assert(qjt::FitsNode<QJT_Polyline>(), "a polyline fits a node block");
 
 namespace {
 
@@ -31,7 +36,8 @@ QJT_Geometry::~QJT_Geometry() {
   QJT_Polyline* p = outline;
   while (p != nullptr) {
     QJT_Polyline* following = p->next;
-    delete p;
+    p->~QJT_Polyline();
+    qjt::GiveNode(p);
     p = following;
   }
 }
@@ -40,14 +46,14 @@ void QJT_Geometry::SetGeometryType(geom_type type) { kindFlags = KindFlags(type)
 
 QJT_Polyline* QJT_Geometry::CreateOutline() {
   if (outline != nullptr) return nullptr;
-  outline = new QJT_Polyline();
+  outline = new (qjt::TakeNode()) QJT_Polyline();
   lastPolyline = outline;
   return outline;
 }
 
 QJT_Polyline* QJT_Geometry::AddHole() {
   if (outline == nullptr) return nullptr;
-  QJT_Polyline* hole = new QJT_Polyline();
+  QJT_Polyline* hole = new (qjt::TakeNode()) QJT_Polyline();
   lastPolyline->next = hole;
   lastPolyline = hole;
   return hole;
@@ -60,9 +66,12 @@ void QJT_Geometry::AdoptOutline(const Fill& fill, std::int32_t l, std::int32_t w
   if (outline != nullptr) return;
   // A local class has the member function's access to the private destructor.
   struct Deleter {
-    void operator()(QJT_Polyline* p) const { delete p; }
+    void operator()(QJT_Polyline* p) const {
+      p->~QJT_Polyline();
+      qjt::GiveNode(p);
+    }
   };
-  std::unique_ptr<QJT_Polyline, Deleter> shape(new QJT_Polyline());
+  std::unique_ptr<QJT_Polyline, Deleter> shape(new (qjt::TakeNode()) QJT_Polyline());
   fill(*shape);
   outline = lastPolyline = shape.release();
   layer = l;

@@ -1,8 +1,12 @@
 // Polyline construction, ownership of the vertex chain and the queries.
 // Every append links a vertex only once it is fully built, so a failed
-// allocation leaves the chain as it was.
+// allocation leaves the chain as it was. Vertices live in blocks of the node
+// pool (geometry/node_pool.h).
+#include <new>
+
 #include "core/arith.h"
 #include "geometry/arc_vertex.h"
+#include "geometry/node_pool.h"
 
 QJT_Polyline::QJT_Polyline() : first(nullptr), last(nullptr), next(nullptr), width(0) {}
 
@@ -14,7 +18,8 @@ void QJT_Polyline::Clear() {
   last = nullptr;
   while (v != nullptr) {
     QJT_Vertex* following = v->next;
-    delete v;
+    v->~QJT_Vertex();  // virtual: an arc vertex goes as one
+    qjt::GiveNode(v);
     v = following;
   }
 }
@@ -37,11 +42,16 @@ void QJT_Polyline::InsertVertex(QJT_Vertex* vertex) {
   first = vertex;
 }
 
-void QJT_Polyline::AddVertex(QJT_Point point) { AddVertex(new QJT_Vertex(point)); }
+static_assert(qjt::FitsNode<QJT_Vertex>() && qjt::FitsNode<QJT_ArcVertex>(), "vertices fit a node block");
+
+// The constructors do not throw: only taking the block can.
+void QJT_Polyline::AddVertex(QJT_Point point) { AddVertex(new (qjt::TakeNode()) QJT_Vertex(point)); }
 
 void QJT_Polyline::AddVertex(std::int32_t x, std::int32_t y) { AddVertex(QJT_Point(x, y)); }
 
-void QJT_Polyline::AddArcVertex(QJT_Point point, QJT_Arc arc) { AddVertex(new QJT_ArcVertex(point, arc)); }
+void QJT_Polyline::AddArcVertex(QJT_Point point, QJT_Arc arc) {
+  AddVertex(new (qjt::TakeNode()) QJT_ArcVertex(point, arc));
+}
 
 void QJT_Polyline::AddCircle(const QJT_Circle& circle) {
   const QJT_Arc arc{circle.center, circle.radius};

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "geometry/node_pool.h"
 #include "qjt/geometry.h"
 #include "recorder.h"
 
@@ -294,6 +295,7 @@ TEST(GeometryTransforms, RotationByAngleEqualsRotationByCosineAndSine) {
 }
 
 TEST(GeometryMemory, DestroyingFreesEveryPolylineAndVertex) {
+  qjt::ReleaseFreeNodes();
   const long before = liveBlocks;
   {
     QJT_Geometry g;
@@ -301,14 +303,37 @@ TEST(GeometryMemory, DestroyingFreesEveryPolylineAndVertex) {
     g.MirrorY(QJT_Point(3, 3));
     EXPECT_EQ(liveBlocks - before, 3 + 5 + 3 + 5);
   }
+  // Every block is back on the thread's free list, and from there with the
+  // heap once the list lets go of them.
+  EXPECT_EQ(liveBlocks - before, 3 + 5 + 3 + 5);
+  qjt::ReleaseFreeNodes();
+  EXPECT_EQ(liveBlocks, before);
+  // A geometry built again of the same size takes them from the list.
+  {
+    QJT_Geometry g;
+    FillWithHoles(g);
+  }
+  const long kept = liveBlocks;
+  {
+    QJT_Geometry g;
+    FillWithHoles(g);
+    g.MirrorY(QJT_Point(3, 3));  // its temporary nodes come from the heap and go back
+    EXPECT_EQ(liveBlocks, kept);
+  }
+  qjt::ReleaseFreeNodes();
   EXPECT_EQ(liveBlocks, before);
 }
 
 // Runs "step" with the n-th allocation failing, for n = 0, 1, ... until it
 // succeeds, and hands each outcome to "check" with the number of allocations
 // that succeeded (-1 for the success). Returns the allocations "step" needed.
+// Every node is taken from the heap meanwhile: none is kept for reuse.
 template <typename Setup, typename Step, typename Check>
 long EveryFailurePoint(Setup setup, Step step, Check check) {
+  struct HeapOnly {
+    HeapOnly() { qjt::KeepFreeNodes(false); }
+    ~HeapOnly() { qjt::KeepFreeNodes(true); }
+  } heapOnly;
   for (long n = 0;; ++n) {
     SCOPED_TRACE(n);
     const long before = liveBlocks;
