@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace qjt {
 
@@ -58,9 +59,9 @@ class cBase64 {
   // Digit value of a byte (taken as unsigned), or kNotDigit.
   static std::uint8_t Digit(char c) { return kReverse[static_cast<unsigned char>(c)]; }
 
-  static char* PutChar(char* dst, char v) { return PutUnsigned(dst, ZigZag8(static_cast<std::int8_t>(v))); }
-  static char* PutShort(char* dst, short v) { return PutUnsigned(dst, ZigZag16(v)); }
-  static char* PutUShort(char* dst, unsigned short v) { return PutUnsigned(dst, v); }
+  static char* PutChar(char* dst, char v) { return PutUnsigned16(dst, ZigZag8(static_cast<std::int8_t>(v))); }
+  static char* PutShort(char* dst, short v) { return PutUnsigned16(dst, ZigZag16(v)); }
+  static char* PutUShort(char* dst, unsigned short v) { return PutUnsigned16(dst, v); }
   static char* PutLong(char* dst, std::int32_t v) { return PutUnsigned(dst, ZigZag32(v)); }
   static char* PutId(char* dst, std::uint64_t v) {
     *dst++ = kAlphabet[v >> 60];
@@ -126,12 +127,22 @@ class cBase64 {
     char* q = end;
     for (; q - dst >= 2; v >>= 12) {
       q -= 2;
-      const char* const pair = &base64_detail::kPairs[2 * (v & 4095)];
-      q[0] = pair[0];
-      q[1] = pair[1];
+      std::memcpy(q, &base64_detail::kPairs[2 * (v & 4095)], 2);
     }
     if (q != dst) *dst = kAlphabet[v];
     return end;
+  }
+
+  // The same for at most 16 bits (3 digits), without a loop: keys and most
+  // values of a message are 1 to 3 digits long.
+  static char* PutUnsigned16(char* dst, std::uint16_t v) {
+    if (v < 64) {
+      if (v != 0) *dst++ = kAlphabet[v];
+      return dst;
+    }
+    if (v >= 4096) *dst++ = kAlphabet[v >> 12];
+    std::memcpy(dst, &base64_detail::kPairs[2 * (v & 4095)], 2);
+    return dst + 2;
   }
 
   template <typename U>

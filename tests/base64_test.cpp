@@ -150,6 +150,9 @@ TEST(Base64, UnsignedFormAtEveryWidth) {
       for (std::uint64_t rest = v; rest != 0; rest >>= 6)
         expected.insert(expected.begin(), cBase64::kAlphabet[rest & 63]);
       ASSERT_EQ(Spell(cBase64::PutUnsigned, v), expected) << v;
+      if (bits <= 16) {
+        ASSERT_EQ(Spell(cBase64::PutUnsigned16, static_cast<std::uint16_t>(v)), expected) << v;
+      }
     }
   }
 }
