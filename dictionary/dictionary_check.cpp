@@ -129,13 +129,14 @@ class Checker {
     const std::int64_t expected = static_cast<std::int64_t>(d) * qjt::kNumbersPerDomain;
     if (domain.base != expected) {
       const std::int64_t last = static_cast<std::int64_t>(domain.base) + domain.attributeCount - 1;
-      std::string effect = domain.attributeCount == 0
-                               ? "it has no attributes, so nothing is filed under it yet"
-                               : "the decoder files the kinds of its attributes under " +
-                                     std::to_string(domain.base) + " to " + std::to_string(last) +
-                                     ", so attributes " + std::to_string(expected) + " to " +
-                                     std::to_string(expected + domain.attributeCount - 1) +
-                                     " take another entry's kind or none, and then their values are dropped";
+      std::string effect =
+          domain.attributeCount == 0
+              ? "it has no attributes, so nothing is filed under it yet"
+              : "the decoder files the kinds of its attributes under " + std::to_string(domain.base) +
+                    " to " + std::to_string(last) + ", so attributes " + std::to_string(expected) + " to " +
+                    std::to_string(expected + domain.attributeCount - 1) +
+                    " take another entry's kind or none (and then their values are dropped), "
+                    "while those it lands on take its kinds unless a later domain files its own";
       Add(Kind::kBase, domain.attributeCount > 0, d, Table::kDomain, -1, -1, domain.base, "",
           Where(d) + "base is " + std::to_string(domain.base) + ", not " + std::to_string(expected) + "; " +
               effect);

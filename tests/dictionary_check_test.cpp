@@ -162,7 +162,9 @@ TEST(DictionaryCheck, MessagesNameTheEntryAndTheEffect) {
   EXPECT_EQ(
       "domain 1 \"Network\": base is 1500, not 1000; the decoder files the kinds of its attributes under "
       "1500 to "
-      "1503, so attributes 1000 to 1003 take another entry's kind or none, and then their values are dropped",
+      "1503, so attributes 1000 to 1003 take another entry's kind or none (and then their values are "
+      "dropped), "
+      "while those it lands on take its kinds unless a later domain files its own",
       problems[0].message);
   EXPECT_EQ(
       "domain 1 \"Network\": attribute 1001 \"Level\" has type \"point\", which names no kind; its values "
