@@ -8,6 +8,8 @@ gives doxygen the same text with the comments marked as documentation:
   names when it begins "ClassName: ".
 - A comment on lines of its own documents the declaration after it.
 - A comment after a declaration on the same line documents that declaration.
+- Overloads that follow a commented function directly (no blank line, no
+  comment between) take its comment too.
 - Members whose meaning the declaration itself says, and which the style
   leaves without a comment, get a fixed line: deleted and defaulted special
   members, move operations, destructors and comparison operators.
@@ -20,6 +22,7 @@ import re
 import sys
 
 OWN_LINE = re.compile(r"^(\s*)//(?!/)\s?(.*)$")
+DECLARED = re.compile(r"(~?\w+)\s*\(")
 NAMED = re.compile(r"^(\w+): ")
 ACCESS_OR_CLOSE = re.compile(r"^\s*(}.*|public:|protected:|private:)\s*$")
 DELETED = re.compile(r"=\s*delete\s*;")
@@ -83,26 +86,47 @@ def convert(lines):
     for k, text in enumerate(opening):
         end = " \\class " + named.group(1) + " */ /** \\file */" if named else " \\file */"
         out.append(("/** " if k == 0 else " * ") + text + (end if k == len(opening) - 1 else ""))
-    documented = False  # the line before was an own-line comment
+    comment = []  # the last own-line comment, for the overloads after it
+    name = None  # the function it documents, while its overloads follow
+    fresh = False  # the comment stands right above this declaration
+    starts = True  # the line begins a declaration (the previous one ended)
+    overload = False
     for line in lines[i:]:
         stripped = line.strip()
         own = OWN_LINE.match(line)
         if own:
+            if not fresh:
+                comment = []
+            comment.append(own.group(2))
             out.append(own.group(1) + "/// " + own.group(2))
-            documented = True
+            fresh, name, starts = True, None, True
             continue
         if stripped.startswith("#") or not stripped or ACCESS_OR_CLOSE.match(line):
             out.append(line)
-            documented = False
+            comment, name, fresh, starts = [], None, False, True
             continue
         trailing = split_trailing(line)
+        code = trailing[0] if trailing else line
+        ends = code.rstrip().endswith((";", "}"))
+        if starts:
+            declared = DECLARED.search(code)
+            declared = declared.group(1) if declared else None
+            overload = not fresh and declared is not None and declared == name
+            if fresh:
+                name = declared
+            elif not overload:
+                comment, name = [], None
         if trailing and not trailing[1].startswith("NOLINT"):
             out.append(trailing[0] + "///< " + trailing[1])
-        elif not documented and implied(line):
+        elif overload and ends:
+            out.append(line + "  ///< " + " ".join(comment))
+        elif not fresh and not overload and implied(line):
             out.append(line + "  ///< " + implied(line))
         else:
             out.append(line)
-        documented = False
+        if ends:
+            fresh = False
+        starts = ends
     return "\n".join(out)
 
 
