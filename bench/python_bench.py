@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Times the Python module against json and msgpack on the benchmark corpus.
 
-Usage: python_bench.py CORPUS_DIR [--repeat N]
+Usage: python_bench.py CORPUS_DIR [--repeat N] [--gc]
 
 CORPUS_DIR holds corpus.msg and corpus_dictionary.json (qjt_corpus_files
 writes them). The peers get the same calls: decoding is qjt.decode into
@@ -10,7 +10,8 @@ msgpack.unpackb on the calls packed as one msgpack array; encoding is
 qjt.encode from the producer's dicts against json.dumps of each and
 msgpack.packb of all. json on one array of all the calls is shown beside. Each figure is the best of N runs with the cyclic
 garbage collector off during the run, as timeit does, so that no figure
-carries a collection that another run's allocations caused.
+carries a collection that another run's allocations caused; --gc leaves it
+on, as a program would have it.
 """
 
 import argparse
@@ -25,11 +26,12 @@ import msgpack
 import qjt
 
 
-def best(repeat, run):
+def best(repeat, run, collector=False):
     times = []
     for _ in range(repeat):
         gc.collect()
-        gc.disable()
+        if not collector:
+            gc.disable()
         start = time.perf_counter()
         result = run()
         times.append(time.perf_counter() - start)
@@ -63,7 +65,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("corpus_dir")
     parser.add_argument("--repeat", type=int, default=5)
+    parser.add_argument("--gc", action="store_true", help="leave the garbage collector on while timing")
     args = parser.parse_args()
+    repeat = args.repeat
+
+    def timed(run):
+        return best(repeat, run, args.gc)
 
     dictionary = qjt.Dictionary.load(os.path.join(args.corpus_dir, "corpus_dictionary.json"))
     with open(os.path.join(args.corpus_dir, "corpus.msg"), "rb") as f:
@@ -79,22 +86,21 @@ def main():
     n = len(calls)
 
     figures = {}
-    figures["qjt.decode into dicts"] = best(args.repeat, lambda: qjt.decode(message, dictionary))
-    figures["json.loads per JSON line"] = best(args.repeat, lambda: [json.loads(line) for line in lines])
-    figures["msgpack.unpackb"] = best(args.repeat, lambda: msgpack.unpackb(packed_calls))
+    figures["qjt.decode into dicts"] = timed(lambda: qjt.decode(message, dictionary))
+    figures["json.loads per JSON line"] = timed(lambda: [json.loads(line) for line in lines])
+    figures["msgpack.unpackb"] = timed(lambda: msgpack.unpackb(packed_calls))
     document = "[" + ",".join(lines) + "]"
-    figures["json.loads, one array"] = best(args.repeat, lambda: json.loads(document))
-    figures["qjt.decode, consumer object"] = best(args.repeat,
-                                                  lambda: qjt.decode(message, dictionary, consumer=OneMethod()))
-    figures["qjt.decode_report (no GIL)"] = best(args.repeat, lambda: qjt.decode_report(message, dictionary))
-    figures["qjt.encode from dicts"] = best(args.repeat, lambda: qjt.encode(records))
-    figures["json.dumps per record"] = best(args.repeat, lambda: [json.dumps(r) for r in records])
-    figures["msgpack.packb"] = best(args.repeat, lambda: msgpack.packb(records))
-    figures["json.dumps, one array"] = best(args.repeat, lambda: json.dumps(records))
+    figures["json.loads, one array"] = timed(lambda: json.loads(document))
+    figures["qjt.decode, consumer object"] = timed(lambda: qjt.decode(message, dictionary, consumer=OneMethod()))
+    figures["qjt.decode_report (no GIL)"] = timed(lambda: qjt.decode_report(message, dictionary))
+    figures["qjt.encode from dicts"] = timed(lambda: qjt.encode(records))
+    figures["json.dumps per record"] = timed(lambda: [json.dumps(r) for r in records])
+    figures["msgpack.packb"] = timed(lambda: msgpack.packb(records))
+    figures["json.dumps, one array"] = timed(lambda: json.dumps(records))
 
     print(f"Python {sys.version.split()[0]}, {n:,} calls, message {len(message):,} bytes, "
           f"JSON Lines {sum(map(len, lines)) + n:,} bytes, msgpack {len(packed_calls):,} bytes; "
-          f"best of {args.repeat}")
+          f"best of {args.repeat}, garbage collector {'on' if args.gc else 'off'}")
     print(f"{'measure':34} {'seconds':>8} {'ns/call':>8}")
     for name, seconds in figures.items():
         print(f"{name:34} {seconds:8.3f} {seconds / n * 1e9:8.0f}")
