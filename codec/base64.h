@@ -75,9 +75,10 @@ class cBase64 {
     return static_cast<short>(UnZigZag<std::uint16_t>(GetUnsigned<std::uint16_t>(p)));
   }
   static unsigned short GetUShort(const char*& p) { return GetUnsigned<std::uint16_t>(p); }
-  static std::int32_t GetLong(const char*& p) {
-    return static_cast<std::int32_t>(UnZigZag<std::uint32_t>(GetUnsigned<std::uint32_t>(p)));
-  }
+  static std::int32_t GetLong(const char*& p) { return LongOfUnsigned(GetUnsigned<std::uint32_t>(p)); }
+  // The signed value whose unsigned form is "z", for a reader that gathered
+  // the digits itself.
+  static std::int32_t LongOfUnsigned(std::uint32_t z) { return static_cast<std::int32_t>(UnZigZag(z)); }
   static std::uint64_t GetId(const char*& p) {
     const std::uint8_t top = Digit(*p);
     if (top == kNotDigit) return 0;

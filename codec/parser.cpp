@@ -50,7 +50,23 @@ struct Key {
   char follower;
 };
 
+// Keys are short: nearly every one is one or two digits and a "{", read
+// here without the general reader's loop. Each byte is looked at only when
+// the one before it was a digit, so the NUL is never passed.
 inline Key ReadKey(const char*& p) {
+  const std::uint8_t d0 = cBase64::Digit(p[0]);
+  if (d0 != cBase64::kNotDigit) {
+    const std::uint8_t d1 = cBase64::Digit(p[1]);
+    if (d1 == cBase64::kNotDigit) {
+      if (p[1] == '{') {
+        p += 2;
+        return Key{cBase64::LongOfUnsigned(d0), '{'};
+      }
+    } else if (p[2] == '{') {
+      p += 3;
+      return Key{cBase64::LongOfUnsigned(static_cast<std::uint32_t>(d0) << 6 | d1), '{'};
+    }
+  }
   Key key;
   key.n = cBase64::GetLong(p);
   key.follower = Take(p);

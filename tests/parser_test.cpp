@@ -54,6 +54,7 @@ class ParserTest : public ::testing::Test {
     Kind(1011, qjt::kKindMeasure);
     Kind(1012, qjt::kKindDMeasure);
     Kind(1013, qjt::kKindAngle);
+    Kind(3000, qjt::kKindLong);  // "Bdw"
   }
 
   void Kind(int attribute, std::uint8_t code) { (*kinds_)[static_cast<std::size_t>(attribute)] = code; }
@@ -191,6 +192,11 @@ TEST_F(ParserTest, AttributeValuesByKind) {
        QJT_FaultNone, 0},
       {"deleted attribute 998 is a deleted geometry", "fP{}", "DeleteGeometry\n", QJT_FaultNone, 0},
       {"key B reads as the smallest long", "B{}", "DeleteAttribute(-1)\n", QJT_FaultNone, 0},
+      // Keys of other lengths than the usual one or two digits.
+      {"key of three digits", "Bdw{C}", "Long(3000,1)\n", QJT_FaultNone, 0},
+      {"key with leading zero digits", "AAfS{C}AfX{}", "Short(1001,1)\nDeleteAttribute(1002)\n",
+       QJT_FaultNone, 0},
+      {"key without digits: attribute 0, of no kind", "{}fS{C}", "Short(1001,1)\n", QJT_FaultNone, 0},
   };
   for (const TextCase& c : cases) Check(c, true);
 }
