@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <system_error>
 
 namespace qjt {
@@ -46,15 +48,60 @@ double ReadWithStrtod(const char*& p) {
   return value;
 }
 
-}  // namespace
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-double ReadDouble(const char*& p) {
+// 10^0 .. 10^22: every one exact in a double.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxFraction = 22;
+constexpr std::uint64_t kExactInteger = std::uint64_t{1} << 53;  // and every integer below it
+
+// The general reading, for the text at "p" when it is none of the forms
+// the caller reads itself.
+double ReadGeneral(const char*& p) {
   if (NeedsStrtod(p)) return ReadWithStrtod(p);
   const char* last = p;
   while (IsDecimalByte(*last)) ++last;
   double value = 0.0;
   const std::from_chars_result r = std::from_chars(p, last, value, std::chars_format::general);
   if (r.ec != std::errc()) return ReadWithStrtod(p);  // nothing read, or out of range
+  p = r.ptr;
+  return value;
+}
+
+}  // namespace
+
+// The writer's usual form, an optional "-", digits and a fraction, is read
+// in one pass: its digits as an integer m and the fraction's length k. When
+// m is at most 2^53 and k at most 22, both m and 10^k are exact doubles and
+// one division rounds m / 10^k correctly, as strtod does. A digit run too
+// long for that is handed to from_chars as it stands; an exponent, a hex
+// prefix and every other form go the general way.
+double ReadDouble(const char*& p) {
+  const char* q = p;
+  const bool negative = *q == '-';
+  if (negative) ++q;
+  const char* const digits = q;
+  std::uint64_t m = 0;  // wraps past 19 digits, which are then not used
+  for (; IsDigit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+  std::ptrdiff_t count = q - digits;
+  std::ptrdiff_t fraction = 0;
+  if (*q == '.') {
+    const char* const point = ++q;
+    for (; IsDigit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+    fraction = q - point;
+    count += fraction;
+  }
+  const char next = static_cast<char>(*q | 0x20);  // 'e' and 'x' in either case
+  if (count == 0 || next == 'e' || next == 'x') return ReadGeneral(p);
+  if (count <= 19 && m <= kExactInteger && fraction <= kMaxFraction) {
+    const double magnitude = static_cast<double>(m) / kPowersOfTen[fraction];
+    p = q;
+    return negative ? -magnitude : magnitude;
+  }
+  double value = 0.0;
+  const std::from_chars_result r = std::from_chars(p, q, value, std::chars_format::general);
+  if (r.ec != std::errc()) return ReadWithStrtod(p);  // out of range
   p = r.ptr;
   return value;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,24 @@ const char* const kInputs[] = {
     "0.000000000000000000000000000000000000000000000000000000000000000000000000000001e78",
     "123456789012345678901234567890",
     "1e-5",
+    // On either side of the bounds of the one-division reading: 2^53, 19
+    // digits, 22 digits of fraction, and what ends the digits.
+    "9007199254740992",
+    "9007199254740993.",
+    "-900719925474099.25",
+    "0.9007199254740993",
+    "1234567890123456789",
+    "12345678901234567890",
+    "18446744073709551617",
+    "0.0000000000000000000001",
+    "0.00000000000000000000001",
+    "4.0000000000000000000001",
+    "-0.0",
+    "00x1",
+    "5.x",
+    "1.5E3",
+    "12e}",
+    "-5.}",
 };
 
 bool SameBits(double a, double b) {
@@ -128,6 +147,22 @@ TEST(FloatReadTest, ReadsLikeStrtodInTheCLocale) {
   ExpectLikeStrtod("1." + std::string(300, '0') + "1");
   ExpectLikeStrtod("0." + std::string(400, '0') + "1");
   ExpectLikeStrtod(std::string(400, '9') + ".5");
+}
+
+// Decimal texts as the writer spells them, of every length around the
+// bounds of the one-division reading, against strtod.
+TEST(FloatReadTest, PlainDecimalsReadLikeStrtod) {
+  std::mt19937_64 random(20261223);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = random() % 2 == 0 ? "-" : "";
+    const auto whole = static_cast<int>(random() % 6);
+    const auto fraction = static_cast<int>(random() % 24);
+    for (int k = 0; k < whole; ++k) text += static_cast<char>('0' + random() % 10);
+    if (fraction > 0 || random() % 2 == 0) text += '.';
+    for (int k = 0; k < fraction; ++k) text += static_cast<char>('0' + random() % 10);
+    text += '}';
+    ExpectLikeStrtod(text);
+  }
 }
 
 TEST(FloatReadTest, FormsOfTheWriterReadBack) {
