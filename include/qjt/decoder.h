@@ -99,12 +99,14 @@ class QJT_EXPORT cQJT_BufferDecoder {
   // in-place Decode of the same bytes followed by a NUL.
   // REQUIRES: "length" bytes readable at "message" (when not null).
   int Decode(const char* message, std::size_t length, QJT_InputInterface* receiver);
+  // The same within "limits".
   int Decode(const char* message, std::size_t length, QJT_InputInterface* receiver,
              const QJT_DecodeLimits& limits);
   // The same for the text of "message" (measured once, as GetLength does).
   // A const char* argument binds here through a temporary copy: pass its
   // length to the form above instead.
   int Decode(const QJT_String& message, QJT_InputInterface* receiver);
+  // The same within "limits".
   int Decode(const QJT_String& message, QJT_InputInterface* receiver, const QJT_DecodeLimits& limits);
   // The same, delivering as "delivery" says and filling "report" (when not
   // null) with the result, the first fault and the counts. A receiver that
@@ -113,9 +115,11 @@ class QJT_EXPORT cQJT_BufferDecoder {
   int Decode(char* message, QJT_InputInterface* receiver, QJT_DecodeReport* report,
              QJT_Delivery delivery = QJT_DeliverTolerant,
              const QJT_DecodeLimits& limits = QJT_DecodeLimits());
+  // The read-only form of the one above, for "length" bytes at "message".
   int Decode(const char* message, std::size_t length, QJT_InputInterface* receiver, QJT_DecodeReport* report,
              QJT_Delivery delivery = QJT_DeliverTolerant,
              const QJT_DecodeLimits& limits = QJT_DecodeLimits());
+  // The read-only form for the text of "message".
   int Decode(const QJT_String& message, QJT_InputInterface* receiver, QJT_DecodeReport* report,
              QJT_Delivery delivery = QJT_DeliverTolerant,
              const QJT_DecodeLimits& limits = QJT_DecodeLimits());
