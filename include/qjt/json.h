@@ -1,10 +1,11 @@
 // The JSON component (library qjt::json, pkg-config qjt-json): change streams
 // as JSON Lines, one call per line, read into any QJT_OutputInterface and
 // written from any decoder; dictionaries, filters and scramble tables from
-// JSON. The formats are described in docs/formats.md. Readers and writers own their buffers only:
-// the std::istream or std::ostream they use is the caller's and must outlive
-// them. Memory stays bounded by the longest line. One thread at a time per
-// object; independent objects may be used on different threads.
+// JSON. The formats are described in docs/formats.md. Readers and writers
+// own their buffers only: the std::istream or std::ostream they use is the
+// caller's and must outlive them. Memory stays bounded by the longest line.
+// One thread at a time per object; independent objects may be used on
+// different threads.
 #ifndef QJT_JSON_H
 #define QJT_JSON_H
 
