@@ -17,7 +17,7 @@ constexpr const char* kFooter =
     "file is written under a temporary name beside it and renamed at the end, so a failed run leaves\n"
     "nothing half-written. Diagnostics go to standard error.\n"
     "\n"
-    "Formats (docs/formats.md has an example of each):\n"
+    "Formats (docs/formats.md in the source, share/doc/qjt/formats.md installed, has an example of each):\n"
     "  stream      JSON Lines, one call per line under the producer's name, e.g.\n"
     "              {\"call\":\"AddObject\",\"uid\":[1003,5000]}; decode writes the consumer's names\n"
     "              (\"OnAddObject\") and ends each message with {\"result\":0} or {\"result\":1,...}.\n"
@@ -43,7 +43,7 @@ void Output(CLI::App* command, Options& o) {
 
 void Table(CLI::App* command, Options& o) {
   command->add_option("--table", o.table,
-                      "Scramble with this table (JSON array of 256 integers) instead of the default");
+                      "The scramble table agreed on, a JSON array of 256 integers, instead of the default");
 }
 
 void Texts(CLI::App* command, Options& o) {
