@@ -303,3 +303,39 @@ TEST(JsonStreamWriter, ResultLinesCarryTheReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every prefix of a line with every kind of value, and every byte of it
+// replaced by each of the JSON punctuation marks: the reader reports a bad
+// line or reads a call, and never reads past what it was given.
+TEST(JsonStreamReader, CutOrDamagedLinesAreReportedNotMisread) {
+  const std::string line = R"({"call":"AddGeometry","geometry":{"type":"filled","layer":-3,"width":10,)"
+                           R"("outline":[[0,0],[100,0,50,0,50]],"holes":[[[1,2]],[]]}})";
+  std::vector<std::string> damaged;
+  for (std::size_t n = 0; n < line.size(); ++n) damaged.push_back(line.substr(0, n));
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    for (char c : std::string("{}[],:\"0-e\\ ")) {
+      std::string copy = line;
+      copy[i] = c;
+      damaged.push_back(copy);
+    }
+  }
+  int bad = 0;
+  for (const std::string& text : damaged) {
+    std::istringstream in(text);
+    QJT_JsonStreamReader reader(in);
+    qjt_test::Recorder recorder;
+    qjt_test::Feed feed(&recorder, 7);
+    const int next = reader.ReadAll(feed);
+    EXPECT_TRUE(next == 0 || next == -1) << text;
+    if (next == -1) {
+      ++bad;
+      EXPECT_FALSE(reader.Error().empty()) << text;
+      EXPECT_EQ(recorder.log, "") << text;
+    }
+  }
+  EXPECT_GT(bad, static_cast<int>(line.size()));
+}
+
+}  // namespace
