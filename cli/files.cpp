@@ -16,7 +16,9 @@
 
 namespace qjt::cli {
 
-InputFile::InputFile(const std::string& path) : name_(path == "-" ? "<stdin>" : path), stream_(&std::cin) {
+std::string DisplayName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+
+InputFile::InputFile(const std::string& path) : name_(DisplayName(path)), stream_(&std::cin) {
   if (path == "-") return;
   file_.open(path, std::ios::binary);
   if (!file_) throw ToolError(path + ": cannot open: " + std::strerror(errno));

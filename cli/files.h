@@ -16,6 +16,9 @@
 
 namespace qjt::cli {
 
+// How messages name the input "path": as given, "-" as "<stdin>".
+std::string DisplayName(const std::string& path);
+
 class InputFile {
  public:
   // Throws ToolError when "path" cannot be opened.

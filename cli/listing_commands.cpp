@@ -17,6 +17,13 @@ namespace {
 
 bool IsWarning(const std::string& problem) { return problem.find(": warning: ") != std::string::npos; }
 
+// Ends the run with every problem of "file", one line each.
+[[noreturn]] void Refuse(const std::string& file, const std::vector<std::string>& problems) {
+  std::string lines;
+  for (const std::string& p : problems) lines += (lines.empty() ? "" : "\n") + file + ": " + p;
+  throw ToolError(lines);
+}
+
 }  // namespace
 
 QJT_Dictionary LoadDictionary(const std::string& path, std::vector<std::string>* problems) {
@@ -30,18 +37,14 @@ QJT_Dictionary LoadDictionary(const std::string& path, std::vector<std::string>*
     // Warnings are for "qjt dictionary"; a run that goes on reports errors only.
     found.erase(std::remove_if(found.begin(), found.end(), IsWarning), found.end());
   }
-  if (!loaded) {
-    std::string lines;
-    for (const std::string& p : found) lines += (lines.empty() ? "" : "\n") + file.Name() + ": " + p;
-    throw ToolError(lines);
-  }
+  if (!loaded) Refuse(file.Name(), found);
   return dictionary;
 }
 
 int Dictionary(const Options& options) {
   std::vector<std::string> problems;
   OutputFile output(options.output);
-  const std::string name = options.input == "-" ? "<stdin>" : options.input;
+  const std::string name = DisplayName(options.input);
   if (options.check) {
     std::ostream& out = output.Stream();
     try {
@@ -66,11 +69,8 @@ QJT_FilterBits LoadFilter(const std::string& path, const QJT_Dictionary& diction
   InputFile file(path);
   QJT_FilterBits bits;
   std::vector<std::string> problems;
-  if (!QJT_JsonLoadFilter(file.ReadAll(), dictionary.GetDTD(), &bits, &problems)) {
-    std::string lines;
-    for (const std::string& p : problems) lines += (lines.empty() ? "" : "\n") + file.Name() + ": " + p;
-    throw ToolError(lines);
-  }
+  if (!QJT_JsonLoadFilter(file.ReadAll(), dictionary.GetDTD(), &bits, &problems))
+    Refuse(file.Name(), problems);
   return bits;
 }
 
