@@ -58,45 +58,50 @@ int Replay(const char* text, QJT_InputInterface* receiver, unsigned short client
   return r.result;
 }
 
-// Unscrambles the "n" bytes at "src" into "dst"; true when a NUL was among
-// them. Its own frame holds the mixer.
-bool UnscrambleCopy(const char* src, std::size_t n, char* dst, const QJT_ScrambleTable& table) {
-  qjt::MessageMixer mixer(src[0], src[1], src[n - 1], n, table);
+// Unscrambles the "n" bytes at "src" into "dst", with the key table of a
+// short period in "keyRoom"; true when a NUL was among them. Its own frame
+// holds the mixer.
+bool UnscrambleCopy(const char* src, std::size_t n, char* dst, unsigned char* keyRoom,
+                    const QJT_ScrambleTable& table) {
+  qjt::MessageMixer mixer(src[0], src[1], src[n - 1], n, table, keyRoom);
   mixer.Copy(src, dst, n);
   return mixer.SawNul();
 }
 
 // The calling thread's copy of the last read-only message, kept for the
-// next one. "busy" while a Decode reads from it: a Decode made from inside
-// a receiver's call takes a buffer of its own instead.
+// next one, with room for the unscrambler's key table. "busy" while a
+// Decode reads from it: a Decode made from inside a receiver's call takes a
+// buffer of its own instead.
 struct ThreadCopy {
   std::unique_ptr<char[]> bytes;
-  std::size_t capacity = 0;
+  std::size_t capacity = 0;  // text bytes, terminator included
   bool busy = false;
 };
 
 thread_local ThreadCopy threadCopy;
 
-// Room for "n" bytes and a terminator: the thread's buffer while this
-// object lives, when it is free; else a buffer of its own.
+// Room for "n" bytes and a terminator, and for the key table: the thread's
+// buffer while this object lives, when it is free; else a buffer of its own.
 class CopyRoom {
  public:
   explicit CopyRoom(std::size_t n) {
     ThreadCopy& copy = threadCopy;
     if (copy.busy) {
-      own_.reset(new char[n + 1]);
+      own_.reset(new char[n + 1 + qjt::MessageMixer::kKeyRoom]);
       bytes_ = own_.get();
+      keys_ = bytes_ + n + 1;
       return;
     }
     if (copy.capacity < n + 1) {
       copy.bytes.reset();  // the old text is not needed: freed before the new one is taken
       copy.capacity = 0;
-      copy.bytes.reset(new char[n + 1]);
+      copy.bytes.reset(new char[n + 1 + qjt::MessageMixer::kKeyRoom]);
       copy.capacity = n + 1;
     }
     copy.busy = true;
     held_ = true;
     bytes_ = copy.bytes.get();
+    keys_ = bytes_ + copy.capacity;
   }
   ~CopyRoom() {
     if (held_) threadCopy.busy = false;
@@ -105,9 +110,11 @@ class CopyRoom {
   CopyRoom& operator=(const CopyRoom&) = delete;
 
   char* bytes() const { return bytes_; }
+  unsigned char* keys() const { return reinterpret_cast<unsigned char*>(keys_); }
 
  private:
   char* bytes_ = nullptr;
+  char* keys_ = nullptr;
   std::unique_ptr<char[]> own_;
   bool held_ = false;
 };
@@ -160,12 +167,12 @@ int cQJT_BufferDecoder::Decode(const char* message, std::size_t length, QJT_Inpu
   if (!Admitted(n, limits, r)) return 1;
   const CopyRoom room(n);
   char* const plain = room.bytes();
-  if (UnscrambleCopy(message, n, plain, table)) {
+  if (UnscrambleCopy(message, n, plain, room.keys(), table)) {
     // The in-place Decode stops at the NUL and takes the keys of the text
     // before it: unscrambled again, up to there.
     n = strnlen(message, n);
     if (!Admitted(n, limits, r)) return 1;
-    UnscrambleCopy(message, n, plain, table);
+    UnscrambleCopy(message, n, plain, room.keys(), table);
   }
   plain[n] = '\0';
   return Replay(plain, receiver, clientProduct, kinds->Get(), r, delivery, limits);

@@ -95,13 +95,14 @@ class Parser {
 
  public:
   Parser(Receiver* receiver, unsigned short clientProduct, const KindTable::Codes& kinds,
-         const QJT_DecodeLimits& limits, const char* text, QJT_DecodeReport& report)
+         const QJT_DecodeLimits& limits, const char* text, QJT_DecodeReport& report, std::string& scratch)
       : receiver_(receiver),
         clientProduct_(clientProduct),
         kinds_(kinds),
         limits_(limits),
         start_(text),
-        report_(report) {
+        report_(report),
+        text_(scratch) {
     text_.reserve(kTextReserve);
   }
 
@@ -558,8 +559,45 @@ class Parser {
   bool inObject_ = false;       // an object header of the current object was read:
   QJT_UID object_;              // the last one
   std::int32_t attribute_ = 0;  // the number of the last attribute value read
-  std::string text_;            // scratch for text values, reused for the whole parse
+  std::string& text_;           // scratch for text values (TextScratch's)
 };
+
+// The text scratch of the calling thread, kept from parse to parse so that
+// a steady stream of messages allocates none; a parse started from inside
+// a receiver's call, while it is in use, takes one of its own. One grown
+// past kKeep by a long text is given back after its parse.
+class TextScratch {
+ public:
+  TextScratch() : text_(threadText.busy ? own_ : threadText.text) {
+    if (!threadText.busy) {
+      threadText.busy = true;
+      held_ = true;
+    }
+  }
+  ~TextScratch() {
+    if (!held_) return;
+    if (text_.capacity() > kKeep) std::string().swap(text_);
+    threadText.busy = false;
+  }
+  TextScratch(const TextScratch&) = delete;
+  TextScratch& operator=(const TextScratch&) = delete;
+
+  std::string& text() { return text_; }
+
+ private:
+  static constexpr std::size_t kKeep = 64 * 1024;
+  struct ThreadText {
+    std::string text;
+    bool busy = false;
+  };
+  static thread_local ThreadText threadText;
+
+  std::string own_;
+  std::string& text_;
+  bool held_ = false;
+};
+
+thread_local TextScratch::ThreadText TextScratch::threadText;
 
 }  // namespace
 
@@ -568,7 +606,9 @@ QJT_Fault ParseMessage(const char* text, QJT_InputInterface* receiver, unsigned 
                        const QJT_DecodeLimits& limits) {
   assert(text != nullptr && receiver != nullptr);
   report = QJT_DecodeReport();
-  return Parser<QJT_InputInterface>(receiver, clientProduct, kinds, limits, text, report).Run(text);
+  TextScratch scratch;
+  return Parser<QJT_InputInterface>(receiver, clientProduct, kinds, limits, text, report, scratch.text())
+      .Run(text);
 }
 
 QJT_Fault CheckMessage(const char* text, unsigned short clientProduct, const KindTable::Codes& kinds,
@@ -576,7 +616,8 @@ QJT_Fault CheckMessage(const char* text, unsigned short clientProduct, const Kin
   assert(text != nullptr);
   report = QJT_DecodeReport();
   NoReceiver none;
-  Parser<NoReceiver> parser(&none, clientProduct, kinds, limits, text, report);
+  TextScratch scratch;
+  Parser<NoReceiver> parser(&none, clientProduct, kinds, limits, text, report, scratch.text());
   const QJT_Fault fault = parser.Run(text);
   report.calls = 0;
   return fault;

@@ -145,12 +145,15 @@ void MixLongPeriods(const Byte*& src, Byte*& dst, std::size_t& count, Cursor& c,
 
 // Periods below this length meet too many boundaries for MixLongPeriods.
 constexpr unsigned kShortPeriod = 64;
+static_assert(MessageMixer::kKeyRoom == 256 * (kShortPeriod - 1) + kLanes,
+              "the key room holds every short period's");
 
 // Short periods: the keys of one whole turn of j (256 periods) are computed
 // once into "keys" (256 * period + kLanes bytes); every later turn repeats
 // them shifted by the turn's total.
 struct ShortPeriodKeys {
-  std::unique_ptr<Byte[]> keys;
+  Byte* keys = nullptr;  // null: none
+  std::unique_ptr<Byte[]> owned;
   std::size_t turn = 0;
   Byte perTurn = 0;
   // Where the next byte's key stands: keys[offset] + shift.
@@ -162,7 +165,7 @@ struct ShortPeriodKeys {
 void MakeShortPeriodKeys(ShortPeriodKeys& s, Byte k1, Byte k2, unsigned period, const Byte* t8) {
   // Counting from the byte before the first (u = 0, i = 1), the key of byte
   // u is c0 + the sum of t8[k2 + u' / period] over u' = 0 .. u.
-  Byte* const keys = s.keys.get();
+  Byte* const keys = s.keys;
   s.turn = 256 * period;
   const Byte c0 = static_cast<Byte>(k1 - t8[k2]);
   Byte sum = c0;
@@ -176,7 +179,7 @@ void MakeShortPeriodKeys(ShortPeriodKeys& s, Byte k1, Byte k2, unsigned period, 
 }
 
 void MixShortPeriods(const Byte* src, Byte* dst, std::size_t count, ShortPeriodKeys& s, ZeroWatch& zeros) {
-  const Byte* const keys = s.keys.get();
+  const Byte* const keys = s.keys;
   for (; count >= kLanes; count -= kLanes, src += kLanes, dst += kLanes) {
     Mix16(src, dst, _mm_add_epi8(Load(&keys[s.offset]), Broadcast(s.shift)), zeros);
     s.offset += kLanes;
@@ -201,21 +204,27 @@ void MixShortPeriods(const Byte* src, Byte* dst, std::size_t count, ShortPeriodK
 // The middle step over bytes 2 .. n-2, taken in pieces in order.
 class MessageMixer::Middle {
  public:
-  Middle(Byte k1, Byte k2, unsigned period, std::size_t count, const QJT_ScrambleTable& table)
+  Middle(Byte k1, Byte k2, unsigned period, std::size_t count, const QJT_ScrambleTable& table, Byte* keyRoom)
       : period_(period), cursor_{k1, k2, 0, period - 1u} {
     for (std::size_t j = 0; j < 256; ++j) t8_[j] = static_cast<Byte>(table[j]);
     // The first period ends at i = period, so it holds period - 1 bytes.
     cursor_.t = t8_[k2];
 #if defined(__SSE2__)
-    // The keys of a turn live on the heap, so that unscrambling fits small
-    // thread stacks; they are made only for a message at least twice their
-    // size, and without them the bytes are mixed one at a time.
+    // The keys of a turn live in the caller's room or on the heap, so that
+    // unscrambling fits small thread stacks; they are made only for a
+    // message at least twice their size, and without them the bytes are
+    // mixed one at a time.
     if (period < kShortPeriod && count >= 2 * 256 * period) {
-      shortKeys_.keys.reset(new (std::nothrow) Byte[256 * period + kLanes]);
-      if (shortKeys_.keys != nullptr) MakeShortPeriodKeys(shortKeys_, k1, k2, period, t8_.data());
+      if (keyRoom == nullptr) {
+        shortKeys_.owned.reset(new (std::nothrow) Byte[256 * period + kLanes]);
+        keyRoom = shortKeys_.owned.get();
+      }
+      shortKeys_.keys = keyRoom;
+      if (keyRoom != nullptr) MakeShortPeriodKeys(shortKeys_, k1, k2, period, t8_.data());
     }
 #else
     (void)count;
+    (void)keyRoom;
 #endif
   }
 
@@ -249,11 +258,12 @@ MessageMixer::MessageMixer(ScrambleKeys keys, std::size_t n, const QJT_ScrambleT
   ends_[0] = keys.k1;
   ends_[1] = keys.k2;
   ends_[2] = keys.k3;
-  new (middle_) Middle(keys.k1, keys.k2, keys.k3, n - 3, table);
+  new (middle_) Middle(keys.k1, keys.k2, keys.k3, n - 3, table, nullptr);
   hasMiddle_ = true;
 }
 
-MessageMixer::MessageMixer(char first, char second, char last, std::size_t n, const QJT_ScrambleTable& table)
+MessageMixer::MessageMixer(char first, char second, char last, std::size_t n, const QJT_ScrambleTable& table,
+                           unsigned char* keyRoom)
     : n_(n) {
   if (n < 3) return;  // left as it is: every byte copied unchanged
   const Byte k1 = static_cast<Byte>(static_cast<Byte>(first) ^ kMessageFirst);
@@ -264,7 +274,7 @@ MessageMixer::MessageMixer(char first, char second, char last, std::size_t n, co
   // k3 0 or 1 is not a key the scrambler draws: the last byte stays, and
   // the period is taken as 256.
   ends_[2] = k3 >= 2 ? k3 : 0;
-  new (middle_) Middle(k1, k2, k3 >= 2 ? k3 : 256u, n - 3, table);
+  new (middle_) Middle(k1, k2, k3 >= 2 ? k3 : 256u, n - 3, table, keyRoom);
   hasMiddle_ = true;
 }
 

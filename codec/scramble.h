@@ -34,14 +34,21 @@ ScrambleKeys DrawScrambleKeys(char first, char second, char last, std::uint32_t 
 // pieces, in order, from one place to another (or to the same place): one
 // pass over the bytes instead of a copy and then a pass. Holds the running
 // key between pieces, inside the object (it allocates only the key table of
-// a long message with a period below 64); used by one thread.
+// a long message with a period below 64, unless given room for it); used by
+// one thread.
 class MessageMixer {
  public:
   // Scrambles with "keys". REQUIRES: as for ScrambleWithKeys.
   MessageMixer(ScrambleKeys keys, std::size_t n, const QJT_ScrambleTable& table);
   // Unscrambles the message whose first, second and last bytes are given,
   // as UnscrambleMessage does; with n < 3 the bytes are copied unchanged.
-  MessageMixer(char first, char second, char last, std::size_t n, const QJT_ScrambleTable& table);
+  // A "keyRoom" of kKeyRoom bytes (which must outlive the mixer) holds the
+  // key table of a short period instead of the heap.
+  MessageMixer(char first, char second, char last, std::size_t n, const QJT_ScrambleTable& table,
+               unsigned char* keyRoom = nullptr);
+  // The most the key table of a period takes: 256 periods of 63 bytes and
+  // one lane.
+  static constexpr std::size_t kKeyRoom = 256 * 63 + 16;
   MessageMixer(const MessageMixer&) = delete;
   MessageMixer& operator=(const MessageMixer&) = delete;
   ~MessageMixer();

@@ -7,6 +7,7 @@
 
 #include "bench/alloc_count.h"
 #include "bench/corpus.h"
+#include "codec/scramble.h"
 #include "feed.h"
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
@@ -210,6 +211,28 @@ TEST_F(CorpusRoundTrip, SteadyMessagesAllocateOnlyTextsAndGeometries) {
   before = ThreadAllocations();
   EXPECT_EQ(decoder.Decode(text, n, &consumer), 0);
   EXPECT_LE(ThreadAllocations() - before, decoderOwn);
+}
+
+TEST_F(CorpusRoundTrip, SteadyReadOnlyMessagesAllocateNothing) {
+  // The corpus scrambled with a short period (whose unscrambling takes a
+  // key table) and a long one: once the thread's buffer and the text and
+  // geometry storage have grown, a message allocates nothing at all.
+  Encode();
+  std::string plain(static_cast<const char*>(message), static_cast<std::size_t>(message.GetLength()));
+  qjt::UnscrambleMessage(&plain[0], plain.size(), QJT_DefaultScrambleTable());
+  for (std::uint8_t period : {5, 200}) {
+    SCOPED_TRACE(static_cast<int>(period));
+    std::string scrambled = plain;
+    qjt::ScrambleWithKeys(&scrambled[0], scrambled.size(), qjt::ScrambleKeys{1, 2, period},
+                          QJT_DefaultScrambleTable());
+    ChecksumConsumer consumer;
+    EXPECT_EQ(decoder.Decode(scrambled.data(), scrambled.size(), &consumer), 0);
+    consumer.Reset();
+    const std::uint64_t before = ThreadAllocations();
+    EXPECT_EQ(decoder.Decode(scrambled.data(), scrambled.size(), &consumer), 0);
+    EXPECT_EQ(ThreadAllocations() - before, 0u);
+    EXPECT_EQ(consumer.Checksum(), expected.Checksum());
+  }
 }
 
 TEST_F(CorpusRoundTrip, ReadOnlyMessageDecodesAsInPlace) {

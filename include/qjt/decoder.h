@@ -13,9 +13,10 @@
 // polyline (so a message of one-vertex polylines needs 40 times its size),
 // a text buffer of up to twice the longest text value, and at most 17 KiB
 // more (the unscrambler's key table, for a long message with a short
-// period); all of it is freed before Decode returns, but for up to 4096 of
-// the geometry's 48-byte blocks, which the thread keeps for the geometries
-// it builds next (freed when it ends). With QJT_DecodeLimits
+// period, which a read-only message's Decode keeps in the thread's buffer);
+// all of it is freed before Decode returns, but for what the thread keeps
+// for the next message (until it ends): up to 4096 of the geometry's
+// 48-byte blocks and a text buffer of up to 64 KiB. With QJT_DecodeLimits
 // that is at most 48 * (geometryVertices + geometryPolylines) +
 // 2 * textBytes + 17 KiB, whatever the message holds. No stack frame of
 // Decode takes more than 1 KiB: it runs on a thread whose stack is 16 KiB,
