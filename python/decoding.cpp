@@ -195,6 +195,9 @@ std::string_view MessageText(const py::bytes& message) {
 // The filter argument: None, or a Filter over "dictionary".
 const Filter* FilterArgument(const py::object& filter, const Dictionary& dictionary) {
   if (filter.is_none()) return nullptr;
+  if (!py::isinstance<Filter>(filter)) {
+    throw py::type_error("filter must be a qjt.Filter or None, not " + py::repr(filter).cast<std::string>());
+  }
   const Filter* f = filter.cast<const Filter*>();
   if (f->Dictionary() != dictionary.Data()) {
     throw py::value_error("the filter was built over another dictionary than the one given");

@@ -211,6 +211,8 @@ def test_filter_names_unknown_entries_with_key_error(dictionary):
         qjt.Filter(dictionary, [1500])
     with pytest.raises(KeyError, match="Colour"):
         qjt.Filter(dictionary, attributes={"Cable": ["Colour"]})
+    with pytest.raises(TypeError, match="filter must be a qjt.Filter or None, not \\['Pole'\\]"):
+        qjt.decode(qjt.encode(STREAM)[0], dictionary, filter=["Pole"])
     other = qjt.Dictionary.from_json(DICTIONARY_JSON)
     with pytest.raises(ValueError, match="another dictionary"):
         qjt.decode(qjt.encode(STREAM)[0], other, filter=qjt.Filter(dictionary, ["Pole"]))
