@@ -56,6 +56,7 @@ PYBIND11_MODULE(qjt, m) {
 Records are dicts of the stream schema of the qjt command-line tool, the same
 objects as its JSON Lines: {"call": "AddObject", "uid": [1003, 5000]}.
 Messages are bytes.)";
+  m.attr("__version__") = QJT_PYTHON_VERSION;
   qjt::python::AddEncoding(m);
   qjt::python::AddDecoding(m);
 }

@@ -8,6 +8,9 @@ Messages are bytes.
 from types import TracebackType
 from typing import Any, Iterable, Literal, Mapping, Optional, Protocol, Sequence, Tuple, Type, Union, overload
 
+__version__: str
+"""The version of the qjt project the module was built from."""
+
 Record = Mapping[str, Any]
 """One call: {"call": name, ...its fields} (see the tool's stream format)."""
 Text = Union[str, bytes]

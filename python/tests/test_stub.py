@@ -21,6 +21,8 @@ def stub_names():
                 {n.target.id for n in node.body if isinstance(n, ast.AnnAssign)}
         elif isinstance(node, ast.Assign):
             names[node.targets[0].id] = None
+        elif isinstance(node, ast.AnnAssign) and not node.target.id.startswith("_"):
+            names[node.target.id] = None
     return names
 
 
@@ -33,6 +35,11 @@ def test_stub_and_module_name_the_same_things():
             continue
         public = {m for m in dir(getattr(qjt, name)) if not m.startswith("_")}
         assert {m for m in members if not m.startswith("_")} == public, name
+
+
+def test_the_version_is_the_projects():
+    cmake = open(os.path.join(os.path.dirname(__file__), "..", "..", "CMakeLists.txt")).read()
+    assert f"project(qjt VERSION {qjt.__version__} " in cmake
 
 
 def test_every_public_name_has_a_docstring():
