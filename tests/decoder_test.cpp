@@ -416,6 +416,28 @@ TEST(DecoderTest, LimitsAtAndPastTheirValues) {
   std::string withoutText = kExampleCalls;
   withoutText.erase(withoutText.find("String(1002,a}b)\n"), std::strlen("String(1002,a}b)\n"));
   EXPECT_EQ(withoutText, recorder.log);
+
+  // Clean only, a record cut by a limit keeps the whole message back, and
+  // so does a message past its length limit; both are reported as limits,
+  // at the start of the text and at the message's first byte past its limit.
+  struct Row {
+    const char* name;
+    QJT_DecodeLimits limits;
+    std::int64_t offset;
+  };
+  const Row rows[] = {{"text", shortTexts, 38},
+                      {"message", limits, static_cast<std::int64_t>(limits.messageBytes)}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    qjt_test::Recorder clean;
+    QJT_DecodeReport report;
+    text = scrambled;
+    EXPECT_EQ(1, decoder.Decode(text.data(), &clean, &report, QJT_DeliverCleanOnly, row.limits));
+    EXPECT_EQ("", clean.log);
+    EXPECT_EQ(QJT_FaultLimit, report.fault);
+    EXPECT_EQ(row.offset, report.offset);
+    EXPECT_EQ(0u, report.calls);
+  }
 }
 
 // Decode on a thread with a 16 KiB stack, of messages whose periods are
