@@ -1,19 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dictionary/kind_table.h"
+#include "listing.h"
 #include "problem_text.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary_builder.h"
 #include "qjt/encoder.h"
 #include "recorder.h"
-#include "scratch.h"
 
 namespace {
 
@@ -88,19 +86,6 @@ QJT_DictionaryBuilder Declare() {
   return b;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Listing(const QJT_DTD& dtd, const char* name) {
-  const std::string path = qjt_test::ScratchPath(name);
-  cQJT_BufferDecoder(0, dtd).DumpDTD(path.c_str());
-  return ReadFile(path);
-}
-
 // A message with a value of every kind of the dictionary above.
 std::string Message() {
   cQJT_BufferEncoder encoder;
@@ -148,7 +133,7 @@ TEST(DictionaryBuilder, BuildsWhatTheRawStructuresSay) {
   ASSERT_TRUE(Declare().Build(&built, &problems));
   EXPECT_TRUE(problems.empty()) << problems.front().message;
 
-  EXPECT_EQ(Listing(kRaw, "raw"), Listing(built.GetDTD(), "built"));
+  EXPECT_EQ(qjt_test::DictionaryListing(kRaw, "raw"), qjt_test::DictionaryListing(built.GetDTD(), "built"));
   const std::string expected = Decode(kRaw);
   EXPECT_NE(std::string::npos, expected.find("Built|Visible|Verified"));
   EXPECT_EQ(expected, Decode(built.GetDTD()));
@@ -156,7 +141,7 @@ TEST(DictionaryBuilder, BuildsWhatTheRawStructuresSay) {
   // A copy of the raw structures is the same dictionary as well.
   const QJT_Dictionary copy(kRaw);
   EXPECT_NE(kRaw.domains, copy.GetDTD().domains);
-  EXPECT_EQ(Listing(kRaw, "raw"), Listing(copy.GetDTD(), "copy"));
+  EXPECT_EQ(qjt_test::DictionaryListing(kRaw, "raw"), qjt_test::DictionaryListing(copy.GetDTD(), "copy"));
   EXPECT_EQ(expected, Decode(copy.GetDTD()));
 }
 

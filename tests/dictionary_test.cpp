@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,12 +14,7 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using qjt_test::ReadFile;
 
 bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
 

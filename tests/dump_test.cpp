@@ -3,11 +3,9 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "codec/scramble.h"
@@ -48,12 +46,7 @@ enum class Side { kOutput, kInput };
 
 const char* SideName(Side side) { return side == Side::kOutput ? "output dump" : "input dump"; }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using qjt_test::ReadFile;
 
 std::string TracePath(const char* suffix) { return qjt_test::ScratchPath(std::string(suffix) + ".txt"); }
 

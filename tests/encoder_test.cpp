@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "codec/buffer_output.h"
@@ -20,13 +18,6 @@ std::string Unscrambled(const QJT_String& message,
   std::string text(message);
   qjt::UnscrambleMessage(&text[0], text.size(), table);
   return text;
-}
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 void WriteSmallMessage(QJT_OutputInterface* out) {
@@ -240,14 +231,14 @@ TEST_F(EncoderTest, DumpTracesInFrontOfTheWriter) {
 
     // A second path closes the first trace; only the second one grows.
     EXPECT_EQ(encoder.SetDump(second.c_str()), 0);
-    const std::string firstTrace = FileText(first);
+    const std::string firstTrace = qjt_test::ReadFile(first);
     EXPECT_NE(firstTrace.find("Transaction {"), std::string::npos);
     encoder.EncodeBegin(5, out);
     WriteSmallMessage(out);
-    EXPECT_EQ(FileText(first), firstTrace);
+    EXPECT_EQ(qjt_test::ReadFile(first), firstTrace);
   }
   // Destroying the encoder closed the second trace.
-  EXPECT_NE(FileText(second).find("Transaction {"), std::string::npos);
+  EXPECT_NE(qjt_test::ReadFile(second).find("Transaction {"), std::string::npos);
   std::remove(first.c_str());
   std::remove(second.c_str());
 }

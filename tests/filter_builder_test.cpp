@@ -1,19 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "listing.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary_builder.h"
 #include "qjt/encoder.h"
 #include "qjt/filter.h"
 #include "qjt/filter_builder.h"
 #include "recorder.h"
-#include "scratch.h"
 
 namespace {
 
@@ -40,13 +38,6 @@ QJT_Dictionary MakeDictionary() {
   return dictionary;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Every bit the filter and the listing can read, with the queries.
 std::string AllBits(const QJT_DTD& dtd, const QJT_FilterData* records) {
   std::string s;
@@ -68,12 +59,6 @@ std::string AllBits(const QJT_DTD& dtd, const QJT_FilterData* records) {
     s += "\n";
   }
   return s;
-}
-
-std::string FilterListing(const QJT_DTD& dtd, const QJT_FilterData* records, const char* name) {
-  const std::string path = qjt_test::ScratchPath(name);
-  cQJT_BufferDecoder(0, dtd).DumpFilter(records, path.c_str());
-  return ReadFile(path);
 }
 
 TEST(FilterBuilder, BitsEqualHandMadeOnesForTheSameChoice) {
@@ -113,7 +98,8 @@ TEST(FilterBuilder, BitsEqualHandMadeOnesForTheSameChoice) {
       "d1 objects 1[1111011110]1[1111]0[] global 1111101111\n"
       "d2 objects 1[11] no global\n",
       AllBits(dtd, &bits.GetFilterData()));
-  EXPECT_EQ(FilterListing(dtd, byHand, "hand"), FilterListing(dtd, &bits.GetFilterData(), "built"));
+  EXPECT_EQ(qjt_test::FilterListing(dtd, byHand, "hand"),
+            qjt_test::FilterListing(dtd, &bits.GetFilterData(), "built"));
 }
 
 TEST(FilterBuilder, LaterChoicesOfATypeReplaceItsAttributes) {

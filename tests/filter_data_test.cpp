@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "qjt/decoder.h"
@@ -11,12 +10,7 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using qjt_test::ReadFile;
 
 TEST(FilterDataBits, BitZeroIsTheLowBitOfTheFirstByte) {
   const unsigned char bits[] = {1, 2};

@@ -2,26 +2,15 @@
 // and every problem named by its place in the document; filters likewise.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "listing.h"
 #include "qjt/decoder.h"
 #include "qjt/filter_builder.h"
 #include "qjt/json.h"
-#include "scratch.h"
 
 namespace {
-
-std::string Listing(const QJT_DTD& dtd, const char* name) {
-  const std::string path = qjt_test::ScratchPath(name);
-  cQJT_BufferDecoder(0, dtd).DumpDTD(path.c_str());
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The raw form of kJson below.
 const std::int32_t kLineAttributes[] = {1000, 1001};
@@ -50,7 +39,8 @@ TEST(JsonDictionary, ListsAsTheRawStructuresItSpells) {
   std::vector<std::string> problems;
   ASSERT_TRUE(QJT_JsonLoadDictionary(kJson, &dictionary, &problems));
   EXPECT_TRUE(problems.empty()) << problems.front();
-  EXPECT_EQ(Listing(dictionary.GetDTD(), "json"), Listing(QJT_DTD{kDomains, 2}, "raw"));
+  EXPECT_EQ(qjt_test::DictionaryListing(dictionary.GetDTD(), "json"),
+            qjt_test::DictionaryListing(QJT_DTD{kDomains, 2}, "raw"));
 }
 
 TEST(JsonDictionary, EveryProblemNamesItsPlace) {
@@ -107,15 +97,6 @@ TEST(JsonDictionary, EveryProblemNamesItsPlace) {
 
 namespace {
 
-std::string FilterListing(const QJT_DTD& dtd, const QJT_FilterBits& bits, const char* name) {
-  const std::string path = qjt_test::ScratchPath(name);
-  cQJT_BufferDecoder(0, dtd).DumpFilter(&bits.GetFilterData(), path.c_str());
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(JsonFilter, ChoosesAsTheBuilderDoesByNameOrNumber) {
   const QJT_DTD dtd{kDomains, 2};
   QJT_FilterBits fromJson;
@@ -130,7 +111,8 @@ TEST(JsonFilter, ChoosesAsTheBuilderDoesByNameOrNumber) {
   builder.SetGlobalAttributes(1, {1001});
   QJT_FilterBits built;
   ASSERT_TRUE(builder.Build(&built, nullptr));
-  EXPECT_EQ(FilterListing(dtd, fromJson, "json"), FilterListing(dtd, built, "builder"));
+  EXPECT_EQ(qjt_test::FilterListing(dtd, &fromJson.GetFilterData(), "json"),
+            qjt_test::FilterListing(dtd, &built.GetFilterData(), "builder"));
 }
 
 TEST(JsonFilter, EveryProblemNamesItsEntry) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace qjt_test {
@@ -28,6 +30,15 @@ inline std::string ScratchPath(const std::string& name) {
     if (c == '/') c = '_';  // parameterised tests' names hold slashes
   }
   return folder + test + "." + name;
+}
+
+// The whole content of the file at "path", byte for byte; "" when it
+// cannot be read.
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace qjt_test

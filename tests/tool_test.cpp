@@ -23,13 +23,6 @@ namespace {
 const std::string kTool = QJT_TOOL;
 const std::string kExamples = QJT_EXAMPLES;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string Write(const std::string& name, const std::string& content) {
   const std::string path = qjt_test::ScratchPath(name);
   std::ofstream(path, std::ios::binary) << content;
@@ -47,7 +40,7 @@ Result Qjt(const std::string& args) {
   const std::string out = qjt_test::ScratchPath("stdout");
   const std::string err = qjt_test::ScratchPath("stderr");
   const int raw = std::system((kTool + " " + args + " >" + out + " 2>" + err).c_str());
-  return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
+  return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, qjt_test::ReadFile(out), qjt_test::ReadFile(err)};
 }
 
 // What a recorder sees of a JSON Lines stream (either side's names).
@@ -71,7 +64,7 @@ TEST(Tool, EncodeThenDecodeGivesTheStreamsCalls) {
   ASSERT_EQ(decode.status, 0) << decode.err;
   EXPECT_EQ(decode.out.substr(decode.out.size() - 13), "{\"result\":0}\n");
   // Date-times arrive as texts; Calls delivers them so on both sides.
-  EXPECT_EQ(Calls(decode.out), Calls(Read(kStream)));
+  EXPECT_EQ(Calls(decode.out), Calls(qjt_test::ReadFile(kStream)));
 
   // Decoded lines encode again to the same plain text.
   const std::string decoded = Write("decoded.jsonl", decode.out);
@@ -282,7 +275,7 @@ TEST(Tool, AFailedRunLeavesNoOutputFile) {
   // A file that was there stays as it was.
   std::ofstream(target) << "before";
   EXPECT_EQ(Qjt("encode " + stream + " -o " + target).status, 2);
-  EXPECT_EQ(Read(target), "before");
+  EXPECT_EQ(qjt_test::ReadFile(target), "before");
   const Result listing = Qjt("--help");
   EXPECT_EQ(listing.status, 0);
   EXPECT_NE(listing.out.find("Exit status: 0 done; 1 a message was read with a fault"), std::string::npos);
