@@ -45,12 +45,23 @@ py::bytes Transformed(const py::bytes& data, Change change) {
   return result;
 }
 
+// The texts argument of the encoding side, where bytes values speak for
+// themselves.
+TextMode EncodingTexts(const std::string& texts) {
+  const TextMode mode = TextsArgument(texts);
+  if (mode == TextMode::kBytes) {
+    throw py::value_error(
+        "texts='bytes' is for decoding; to encode a text as it is, give its value as bytes");
+  }
+  return mode;
+}
+
 // The Python encoder: records or one method per call in, messages out.
 class Encoder {
  public:
   Encoder(const py::object& table, bool plain, const std::string& texts)
       : engine_(std::make_unique<StreamEncoder>(TableArgument(table), plain)),
-        reader_(TextsArgument(texts)) {}
+        reader_(EncodingTexts(texts)) {}
 
   void Call(const py::handle& record) {
     if (!engine_) throw py::value_error("the encoder is closed");

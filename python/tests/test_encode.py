@@ -64,6 +64,8 @@ def test_texts_as_utf8_latin1_or_bytes():
         message("a\u20acb", "latin1")
     with pytest.raises(ValueError, match="texts must be"):
         message("a", "ascii")
+    with pytest.raises(ValueError, match="texts='bytes' is for decoding"):
+        message("a", "bytes")
 
 
 @pytest.mark.parametrize("record, message", [
