@@ -45,19 +45,36 @@ TEST(OrderCheckTest, RefusesCallsOutOfOrder) {
   };
   QJT_Geometry geometry;
   const Case cases[] = {
-      {"items outside an object",
+      {"every item outside an object",
        [&](QJT_OutputInterface& o, std::string& r) {
          R(r, o.StartTransaction());
+         R(r, o.SetAttributeChar(1001, 'c'));
+         R(r, o.SetAttributeShort(1001, 5));
          R(r, o.SetAttributeLong(1001, 5));
+         R(r, o.SetAttributeDouble(1001, 0.5));
          R(r, o.SetAttributeString(1002, "x"));
+         R(r, o.SetAttributePoint(1001, QJT_Point(1, 2)));
+         R(r, o.SetAttributeBool(1001, true));
+         R(r, o.SetAttributeMeasure(1001, QJT_Measure(3)));
+         R(r, o.SetAttributeDMeasure(1001, QJT_DMeasure(0.25)));
+         R(r, o.SetAttributeAngle(1001, QJT_Angle(90)));
+         R(r, o.SetAttributeUID(1001, QJT_UID(1003, 1)));
+         R(r, o.SetAttributeDateTime(1002, "2026-12-23"));
          R(r, o.DeleteAttribute(1001));
          R(r, o.AddChildRelation(QJT_UID(1003, 1)));
+         R(r, o.AddStrongChildRelation(QJT_UID(1003, 1)));
+         R(r, o.AddParentRelation(QJT_UID(1003, 1)));
+         R(r, o.AddStrongParentRelation(QJT_UID(1003, 1)));
          R(r, o.DeleteRelation(QJT_UID(1003, 1)));
          R(r, o.AddGeometry(&geometry));
          R(r, o.DeleteGeometry());
+         R(r, o.StartCommand(1, 2));
+         R(r, o.SetAttributeLong(1001, 5));  // a command is no object either
+         R(r, o.EndCommand());
          R(r, o.EndTransaction());
        },
-       "022222220", "StartTransaction(7)\nEndTransaction(7)\n"},
+       "0222222222222222222220200",
+       "StartTransaction(7)\nStartCommand(1,2)\nEndCommand\nEndTransaction(7)\n"},
       {"object steps outside a transaction",
        [](QJT_OutputInterface& o, std::string& r) {
          R(r, o.AddObject(QJT_UID(1003, 1)));
