@@ -62,7 +62,7 @@ class cBase64 {
   static char* PutChar(char* dst, char v) { return PutUnsigned16(dst, ZigZag8(static_cast<std::int8_t>(v))); }
   static char* PutShort(char* dst, short v) { return PutUnsigned16(dst, ZigZag16(v)); }
   static char* PutUShort(char* dst, unsigned short v) { return PutUnsigned16(dst, v); }
-  static char* PutLong(char* dst, std::int32_t v) { return PutUnsigned(dst, ZigZag32(v)); }
+  static char* PutLong(char* dst, std::int32_t v) { return PutUnsigned32(dst, ZigZag32(v)); }
   static char* PutId(char* dst, std::uint64_t v) {
     *dst++ = kAlphabet[v >> 60];
     return PutUnsigned(dst, v & ((std::uint64_t{1} << 60) - 1));
@@ -131,6 +131,27 @@ class cBase64 {
       std::memcpy(q, &base64_detail::kPairs[2 * (v & 4095)], 2);
     }
     if (q != dst) *dst = kAlphabet[v];
+    return end;
+  }
+
+  // The same for 32 bits (up to 6 digits), without a loop: the low pair,
+  // the next pair above 4095, and what is left above 2^24.
+  static char* PutUnsigned32(char* dst, std::uint32_t v) {
+    if (v < 4096) return PutUnsigned16(dst, static_cast<std::uint16_t>(v));
+    char* const end = dst + DigitCount(v);
+    std::memcpy(end - 2, &base64_detail::kPairs[2 * (v & 4095)], 2);
+    v >>= 12;
+    if (v < 64) {
+      *dst = kAlphabet[v];
+      return end;
+    }
+    std::memcpy(end - 4, &base64_detail::kPairs[2 * (v & 4095)], 2);
+    v >>= 12;
+    if (v >= 64) {
+      std::memcpy(dst, &base64_detail::kPairs[2 * v], 2);
+    } else if (v != 0) {
+      *dst = kAlphabet[v];
+    }
     return end;
   }
 

@@ -153,6 +153,9 @@ TEST(Base64, UnsignedFormAtEveryWidth) {
       if (bits <= 16) {
         ASSERT_EQ(Spell(cBase64::PutUnsigned16, static_cast<std::uint16_t>(v)), expected) << v;
       }
+      if (bits <= 32) {
+        ASSERT_EQ(Spell(cBase64::PutUnsigned32, static_cast<std::uint32_t>(v)), expected) << v;
+      }
     }
   }
 }
