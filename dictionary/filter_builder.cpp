@@ -79,6 +79,11 @@ struct QJT_FilterBuilder::Choices {
   std::int32_t Attributes(std::int32_t d) const {
     return qjt::ReadableCount(DomainAt(d).attributeCount, DomainAt(d).attributes);
   }
+  // The choices of object type "number", one that ObjectType returned.
+  Type& TypeOf(std::int32_t number) {
+    return domains[static_cast<std::size_t>(qjt::DomainIndex(number))]
+        .types[static_cast<std::size_t>(qjt::LocalIndex(number))];
+  }
 
   void Fail(Kind kind, std::int32_t item, const QJT_EntryRef& ref, std::string message) {
     problems.push_back({kind, calls, item, ref.byName ? -1 : ref.number,
@@ -232,9 +237,7 @@ bool QJT_FilterBuilder::AllowObject(const QJT_EntryRef& type) {
   CallCounter counter{c.calls};
   const std::int32_t number = c.ObjectType(type);
   if (number < 0) return false;
-  c.domains[static_cast<std::size_t>(qjt::DomainIndex(number))]
-      .types[static_cast<std::size_t>(qjt::LocalIndex(number))]
-      .allowed = true;
+  c.TypeOf(number).allowed = true;
   return true;
 }
 
@@ -252,8 +255,7 @@ bool QJT_FilterBuilder::RestrictAttributes(const QJT_EntryRef& type,
     positions.insert(positions.end(), found.begin(), found.end());
   }
   if (!ok) return false;
-  Choices::Type& chosen = c.domains[static_cast<std::size_t>(qjt::DomainIndex(number))]
-                              .types[static_cast<std::size_t>(qjt::LocalIndex(number))];
+  Choices::Type& chosen = c.TypeOf(number);
   chosen.allowed = true;
   chosen.restricted = true;
   chosen.positions = std::move(positions);
