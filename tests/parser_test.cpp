@@ -378,8 +378,9 @@ TEST_F(ParserTest, LimitsPassOverTheRecordsTheyCut) {
 TEST_F(ParserTest, RefusedTransaction) {
   recorder_.startResult = 1;
   // The top level reads the refused transaction's steps and stops at the
-  // first closing bracket.
-  EXPECT_NE(QJT_FaultNone, Parse(kExample));
+  // first closing bracket; the refusal is the fault, where the steps begin.
+  EXPECT_EQ(QJT_FaultRefused, Parse(kExample));
+  EXPECT_EQ(7, report_.offset);
   EXPECT_EQ("StartTransaction(7)\n", recorder_.log);
 
   // Well formed once refused: only the refusal makes it fail.
@@ -431,10 +432,12 @@ TEST_F(ParserTest, EveryPrefixFaultsAndClosesWhatItOpened) {
       "fM{C,G,U!,~DI,,Bk,,Bk!C,`E,}fP{}}E{fO{fW,AB}}}G{fW,AE}C{fO{fW,AC}}}";
   ASSERT_EQ(QJT_FaultNone, Parse(message));
   ASSERT_TRUE(Balanced(recorder_.log));
+  // Wherever the text is cut, the fault is the cut itself, at its end.
   for (std::size_t n = 1; n < message.size(); ++n) {
     SCOPED_TRACE(message.substr(0, n));
     recorder_.log.clear();
-    EXPECT_NE(QJT_FaultNone, Parse(message.substr(0, n)));
+    EXPECT_EQ(QJT_FaultTextEnds, Parse(message.substr(0, n)));
+    EXPECT_EQ(static_cast<std::int64_t>(n), report_.offset);
     EXPECT_TRUE(Balanced(recorder_.log)) << recorder_.log;
   }
 }
