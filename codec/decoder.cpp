@@ -160,9 +160,10 @@ int cQJT_BufferDecoder::Decode(const char* message, std::size_t length, QJT_Inpu
     r.fault = QJT_FaultNullArgument;
     return 1;
   }
-  // Past the limit only a NUL inside it could still let the message in, as
-  // the in-place Decode measures it.
+  // A message refused for its length is measured as the in-place Decode
+  // measures it, up to a NUL: at most 3 bytes, or one past the limit.
   std::size_t n = length;
+  if (n < 3) n = strnlen(message, n);
   if (n > limits.messageBytes) n = strnlen(message, limits.messageBytes + 1);
   if (!Admitted(n, limits, r)) return 1;
   const CopyRoom room(n);

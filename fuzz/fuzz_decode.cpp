@@ -1,5 +1,6 @@
-// libFuzzer target for the reading side. Each input is decoded three times:
-// as a scrambled message through cQJT_BufferDecoder::Decode; as a plain text
+// libFuzzer target for the reading side. Each input is decoded four times:
+// as a scrambled message through cQJT_BufferDecoder::Decode, in place and (its
+// raw bytes) read-only, which must agree; as a plain text
 // straight through the parser; and scrambled, then decoded within small
 // limits, through a QJT_InputInterfaceList that feeds a QJT_Filter (over
 // allowed and dropped types and attributes) and a QJT_InputDump tracing to a
@@ -264,6 +265,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          checked.skippedBytes != report.skippedBytes || checked.calls != 0)) {
       Broken();
     }
+  }
+  if (size > 0) {
+    // The raw bytes read-only, in a buffer of exactly their length without
+    // a terminator: left as they are, with the result, report and calls of
+    // the in-place Decode of the text up to the first NUL.
+    const std::vector<char> raw(data, data + size);
+    std::vector<char> copy = text;
+    CheckingReceiver inPlace(refuse, false);
+    CheckingReceiver readOnly(refuse, false);
+    QJT_DecodeReport a;
+    QJT_DecodeReport b;
+    const int resultA = decoder.Decode(copy.data(), &inPlace, &a);
+    const int resultB = decoder.Decode(raw.data(), raw.size(), &readOnly, &b);
+    if (resultA != resultB || a.fault != b.fault || a.offset != b.offset || a.record != b.record ||
+        a.calls != b.calls || a.skippedBytes != b.skippedBytes || a.noKindDropped != b.noKindDropped ||
+        a.formDropped != b.formDropped) {
+      Broken();
+    }
+    if (std::memcmp(raw.data(), data, size) != 0) Broken();
+    if (!refuse) readOnly.CheckClosed();
   }
   {
     // The plain text as its sender would scramble it (a text that does not

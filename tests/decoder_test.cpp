@@ -162,6 +162,8 @@ TEST(DecoderTest, ReadOnlyMessagesDecodeAsInPlace) {
       {"NUL inside", nulInside, QJT_DeliverTolerant, {}},
       {"NUL at 2", example.substr(0, 2) + std::string(1, '\0') + example.substr(3), QJT_DeliverTolerant, {}},
       {"too short", example.substr(0, 2), QJT_DeliverTolerant, {}},
+      {"two NULs", std::string(2, '\0'), QJT_DeliverTolerant, {}},
+      {"a NUL first", std::string(1, '\0') + example, QJT_DeliverTolerant, {}},
       {"over the length limit", example, QJT_DeliverTolerant, shortLimit},
       {"NUL within the length limit", nulInside.substr(0, 60), QJT_DeliverTolerant, shortLimit},
       {"text limit", example, QJT_DeliverTolerant, textLimit},
