@@ -84,19 +84,24 @@ constexpr char kDigitPairs[] =
 
 // The "n" (16 or 17) decimal digits of "d" < 10^n into "digits"; returns how
 // many remain once the trailing zeros are dropped (at least 1).
-int DecimalDigits(std::uint64_t d, int n, char* digits) {
-  char* q = digits + n;
-  if (n % 2 != 0) {
-    *--q = static_cast<char>('0' + d % 10);
-    d /= 10;
-  }
-  while (q != digits) {
-    const auto pair = static_cast<std::size_t>(d % 100) * 2;
-    d /= 100;
+// The 8 digits of "v" < 10^8 at "dst", as four pairs in 32-bit arithmetic.
+void EightDigits(std::uint32_t v, char* dst) {
+  for (char* q = dst + 8; q != dst; v /= 100) {
     q -= 2;
-    q[0] = kDigitPairs[pair];
-    q[1] = kDigitPairs[pair + 1];
+    std::memcpy(q, &kDigitPairs[2 * (v % 100)], 2);
   }
+}
+
+int DecimalDigits(std::uint64_t d, int n, char* digits) {
+  // The low 8 digits, then the 8 or 9 above them; 10^8 splits the 64-bit
+  // value into parts that 32-bit arithmetic spells.
+  EightDigits(static_cast<std::uint32_t>(d % 100000000), digits + n - 8);
+  auto high = static_cast<std::uint32_t>(d / 100000000);
+  if (n == 17) {
+    digits[0] = static_cast<char>('0' + high / 100000000);
+    high %= 100000000;
+  }
+  EightDigits(high, digits + n - 16);
   while (n > 1 && digits[n - 1] == '0') --n;
   return n;
 }
