@@ -35,6 +35,7 @@
 
 #include "codec/float_format.h"
 #include "codec/format.h"
+#include "geometry/arc_vertex.h"
 #include "qjt/geometry.h"
 
 using qjt::cBase64;
@@ -293,8 +294,9 @@ int QJT_BufferOutput::AddGeometry(QJT_Geometry* geometry) {
   for (const QJT_Polyline* line = geometry->GetOutline(); line != nullptr; line = line->NextPolyline()) {
     for (const QJT_Vertex* v = line->FirstVertex(); v != nullptr; v = v->NextVertex()) {
       const bool starts = v == line->FirstVertex();
-      QJT_Arc arc;
-      const bool isArc = v->GetArcData(arc);
+      // The library's own test, inline, instead of the exported GetArcData.
+      const QJT_ArcVertex* const arc = qjt::AsArcVertex(v);
+      const bool isArc = arc != nullptr;
       if (isArc) {
         p = Room(1 + 5 * kL + 4);
         *p++ = starts ? qjt::kArcVertexFirst : qjt::kArcVertexNext;
@@ -307,11 +309,11 @@ int QJT_BufferOutput::AddGeometry(QJT_Geometry* geometry) {
       p = cBase64::PutLong(p, v->y);
       if (isArc) {
         *p++ = ',';
-        p = cBase64::PutLong(p, arc.center.x);
+        p = cBase64::PutLong(p, arc->center.x);
         *p++ = ',';
-        p = cBase64::PutLong(p, arc.center.y);
+        p = cBase64::PutLong(p, arc->center.y);
         *p++ = ',';
-        p = cBase64::PutLong(p, arc.radius);
+        p = cBase64::PutLong(p, arc->radius);
       }
       Commit(p);
     }
