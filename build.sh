@@ -5,7 +5,7 @@
 #   ./build.sh asan      the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./build.sh format    fail when a source is not formatted with .clang-format
 #   ./build.sh install   install into a scratch prefix and build an outside project against it
-#   ./build.sh fuzz [s]  run the decoder fuzz target for s seconds (default 60)
+#   ./build.sh fuzz [s] [json]  run the decoder's (or the JSON) fuzz target for s seconds (default 60)
 #   ./build.sh bench     build and run the benchmarks
 #   ./build.sh bench-python  time the Python module against json and msgpack
 #   ./build.sh docs      the API reference (build-docs/html), failing on any doxygen warning
@@ -85,9 +85,9 @@ case "${1:-}" in
     tools/check_install.sh
     ;;
   fuzz)
-    need cmake make clang
+    need cmake make clang nlohmann-json3-dev
     need "$(clang_runtime)"
-    fuzz/run.sh "${2:-60}"
+    fuzz/run.sh "${2:-60}" "${3:-decode}"
     ;;
   bench)
     need "${base_packages[@]}" libbenchmark-dev libmsgpack-cxx-dev libprotobuf-dev protobuf-compiler

@@ -11,10 +11,6 @@
 // their call. The trace stays within a constant times the message.
 //
 // fuzz/replay_main.cpp runs the same entry over files, without libFuzzer.
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +21,7 @@
 #include "codec/parser.h"
 #include "codec/scramble.h"
 #include "dictionary/kind_table.h"
+#include "fuzz/memory_file.h"
 #include "qjt/debug.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
@@ -207,31 +204,12 @@ class CheckingReceiver : public QJT_InputInterface {
   std::size_t sink_ = 0;
 };
 
-// A file in memory for the dump's trace, reopened (emptied) by each dump.
-class TraceFile {
- public:
-  TraceFile() : fd_(memfd_create("qjt-fuzz-trace", 0)) {
-    if (fd_ < 0) Broken();
-    path_ = "/proc/self/fd/" + std::to_string(fd_);
-  }
-  const char* Path() const { return path_.c_str(); }
-  std::size_t Size() const {
-    struct stat s;
-    if (fstat(fd_, &s) != 0) Broken();
-    return static_cast<std::size_t>(s.st_size);
-  }
-
- private:
-  int fd_;
-  std::string path_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static cQJT_BufferDecoder decoder(0, kDictionary);
   static qjt::KindTable kinds(kDictionary);
-  static const TraceFile trace;
+  static const qjt_fuzz::MemoryFile trace;
 
   // The text as a receiving application sees it: up to the first NUL, in a
   // buffer of exactly that length so that a read past it is caught.
