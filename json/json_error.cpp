@@ -1,5 +1,7 @@
 #include "json/json_error.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -29,34 +31,49 @@ bool SpecialNumber(std::string_view s, double& value) {
   return true;
 }
 
+namespace {
+
+// What follows the position in nlohmann's report ("[json.exception.parse_error.101]
+// parse error at line 1, column 5: syntax error ..."), or the whole report
+// without its prefix when it gives no position ("[json.exception.out_of_range.406]
+// number overflow parsing '1e400'").
+std::string Reason(const char* what) {
+  if (const char* rest = std::strstr(what, ": ")) return rest;
+  const char* prefixEnd = what[0] == '[' ? std::strstr(what, "] ") : nullptr;
+  return std::string(": ") + (prefixEnd != nullptr ? prefixEnd + 2 : what);
+}
+
+// nlohmann's DOM parser, keeping the byte at which it stopped: its report of
+// a number beyond a double's range does not say where.
+class DocumentSax : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+ public:
+  explicit DocumentSax(nlohmann::json& root) : json_sax_dom_parser(root, false) {}
+  template <typename Exception>
+  bool parse_error(std::size_t byte, const std::string&, const Exception& e) {
+    error = e.what();
+    errorByte = byte;
+    return false;
+  }
+  std::string error;
+  std::size_t errorByte = 0;
+};
+
+}  // namespace
+
 std::string ParseErrorText(const char* what, std::size_t byte) {
-  // nlohmann writes "[json.exception.parse_error.101] parse error at line 1,
-  // column 5: syntax error ..."; keep what follows the position.
-  const char* rest = std::strstr(what, ": ");
-  std::string text = "column " + std::to_string(byte == 0 ? 1 : byte);
-  text += rest != nullptr ? rest : std::string(": ") + what;
-  return text;
+  return "column " + std::to_string(byte == 0 ? 1 : byte) + Reason(what);
 }
-
-}  // namespace qjt::json
-
-namespace qjt::json {
-
-std::string DocumentParseErrorText(const char* what) {
-  const char* at = std::strstr(what, " at line ");
-  return at != nullptr ? std::string(at + 4) : std::string(what);
-}
-
-}  // namespace qjt::json
-
-namespace qjt::json {
 
 nlohmann::json ParseDocument(std::string_view text) {
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw JsonError(DocumentParseErrorText(e.what()));
-  }
+  nlohmann::json root;
+  DocumentSax sax(root);
+  if (nlohmann::json::sax_parse(text.begin(), text.end(), &sax)) return root;
+  // The byte after the last one read: its line, and its column there.
+  const std::size_t byte = std::min(sax.errorByte, text.size());
+  const std::size_t lineStart = byte == 0 ? 0 : text.rfind('\n', byte - 1) + 1;
+  const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte), '\n');
+  throw JsonError("line " + std::to_string(line) + ", column " +
+                  std::to_string(std::max<std::size_t>(byte - lineStart, 1)) + Reason(sax.error.c_str()));
 }
 
 std::string At(const std::string& where, std::size_t index) {

@@ -108,13 +108,13 @@ double Number(const Value& value, const Path& where) {
   Fail(where, std::string("expected a number, got ") + value.type_name());
 }
 
-// nlohmann's parse error "what" at byte "byte" of the text, reworded as
-// "column N: ..." without the library's prefix.
+// nlohmann's parse error "what" (a syntax error, or a number beyond a
+// double's range) at byte "byte" of the text, reworded as "column N: ..."
+// without the library's prefix.
 std::string ParseErrorText(const char* what, std::size_t byte);
-// The same for a whole document: "line L, column C: ...".
-std::string DocumentParseErrorText(const char* what);
 
-// Parses a whole document; a syntax error throws with its line and column.
+// Parses a whole document; a syntax error or a number beyond a double's
+// range throws, naming its line and column.
 nlohmann::json ParseDocument(std::string_view text);
 
 // The paths of the values of a document: "where" plus "[index]".

@@ -129,6 +129,8 @@ TEST(JsonFilter, EveryProblemNamesItsEntry) {
       {R"({"domains":[{"domain":"outer","attributes":[]}]})", "field \"domains[0]\": "},
       {R"({"object":[]})", "field \"document\": unknown field \"object\""},
       {"{\"objects\":[\n\"Line\",]}", "line 2, column 8: syntax error"},
+      // A number beyond a double's range once left as nlohmann's own exception.
+      {"{\"objects\":[\n  1e400]}", "line 2, column 7: number overflow parsing '1e400'"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.json);

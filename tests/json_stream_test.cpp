@@ -140,6 +140,8 @@ TEST(JsonStreamReader, EveryBadLineGetsOneClearError) {
   const Row rows[] = {
       {"{\"call\":\"AddObject\",\"uid\":[1,2]",
        "column 32: syntax error while parsing object - unexpected end of input; expected '}'"},
+      {"{\"call\":\"SetAttributeDouble\",\"attribute\":1,\"value\":1e400}",
+       "column 56: number overflow parsing '1e400'"},
       {"[1,2]", "expected a JSON object, one call per line"},
       {"{\"uid\":[1,2]}", "missing field \"call\""},
       {"{\"call\":\"AddObjects\"}", "field \"call\": unknown call \"AddObjects\""},
