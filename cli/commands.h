@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "qjt/decoder.h"
 #include "qjt/json.h"
 
 namespace qjt::cli {
@@ -22,6 +23,7 @@ struct Options {
   bool plain = false;
   bool cleanOnly = false;
   bool check = false;
+  QJT_DecodeLimits limits;  // decode's "--max-..." options; each off unless given
 };
 
 // The text mode of "--texts" (utf-8 or latin1).

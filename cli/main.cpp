@@ -2,8 +2,11 @@
 // subcommands are parsed here with CLI11 and run by commands.h; every
 // failure leaves through ToolError or a CLI11 error, as exit status 2.
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstddef>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include "cli/commands.h"
 #include "cli/tool_error.h"
@@ -32,6 +35,28 @@ constexpr const char* kFooter =
     "Exit status: 0 done; 1 a message was read with a fault (what was readable was still written,\n"
     "unless --clean-only); 2 bad usage or bad input, with one line naming the file, the line (and\n"
     "column or field) and what is wrong.";
+
+// A count for a limit: decimal digits whose number fits a std::size_t.
+CLI::Validator Count() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        std::size_t value = 0;
+        const char* end = text.data() + text.size();
+        const std::from_chars_result read = std::from_chars(text.data(), end, value);
+        if (text.empty() || read.ptr != end ||
+            (read.ec != std::errc() && read.ec != std::errc::result_out_of_range))
+          return "\"" + text + "\" is not a count (decimal digits)";
+        if (read.ec == std::errc::result_out_of_range) return "\"" + text + "\" is too large a count";
+        return std::string();
+      },
+      "");
+}
+
+// One of the decoder's limits, off unless given: a record past it is a
+// fault (status 1), passed over like a malformed one.
+void Limit(CLI::App* command, const char* name, std::size_t& limit, const char* what) {
+  command->add_option(name, limit, what)->check(Count())->option_text("N");
+}
 
 void Input(CLI::App* command, Options& o, const char* what) {
   command->add_option("FILE", o.input, what)->required();
@@ -76,7 +101,9 @@ int main(int argc, char** argv) {
   CLI::App* decode = app.add_subcommand(
       "decode",
       "Decode messages into the consumer's calls, as JSON Lines (each message followed by its result line)\n"
-      "or as the consumer-side trace. A message with a fault gets one report line on standard error.");
+      "or as the consumer-side trace. A message with a fault gets one report line on standard error.\n"
+      "The --max-... limits are off unless given; a record past one is a fault, passed over like a\n"
+      "malformed record, and the rest of the message is still read.");
   Input(decode, o, "The messages, each ended by a NUL byte");
   decode->add_option("--dictionary", o.dictionary, "The consumer's dictionary, JSON")->required();
   decode->add_option("--filter", o.filter, "Deliver only what this filter (JSON) allows");
@@ -91,6 +118,13 @@ int main(int argc, char** argv) {
       "Deliver nothing of a message with a fault or a dropped value (its report still says why)");
   Texts(decode, o);
   Output(decode, o);
+  Limit(decode, "--max-message-bytes", o.limits.messageBytes,
+        "Read no message longer than N bytes: it is a fault and delivers nothing");
+  Limit(decode, "--max-text-bytes", o.limits.textBytes, "Pass over a text value longer than N bytes");
+  Limit(decode, "--max-vertices", o.limits.geometryVertices,
+        "Pass over a geometry of more than N vertices, all polylines together");
+  Limit(decode, "--max-polylines", o.limits.geometryPolylines,
+        "Pass over a geometry of more than N polylines, outline included");
 
   CLI::App* trace = app.add_subcommand("trace", "Write the producer-side trace of a JSON Lines stream.");
   Input(trace, o, "The stream, JSON Lines");

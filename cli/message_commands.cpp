@@ -119,7 +119,7 @@ int Decode(const Options& options) {
       line = "not a plain message: it must begin with \"C{\" and end with \"}\"";
     } else {
       if (options.plain) ScrambleMessage(message.data(), message.size(), seed, table);
-      decoder.Decode(message.data(), receiver, &report, delivery);
+      decoder.Decode(message.data(), receiver, &report, delivery, options.limits);
       line = static_cast<const char*>(QJT_ReportLine(report));
     }
     if (writer) {

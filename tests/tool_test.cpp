@@ -188,6 +188,51 @@ TEST(Tool, ATruncatedMessageIsReadWithAFault) {
   EXPECT_EQ(clean.out.find('\n'), clean.out.size() - 1) << clean.out;
 }
 
+TEST(Tool, DecodeLimitsAreOffUnlessGivenAndEachPassesOverItsRecord) {
+  const std::string message = qjt_test::ScratchPath("limits.msg");
+  ASSERT_EQ(Qjt("encode " + kStream + " -o " + message).status, 0);
+  const std::size_t bytes = qjt_test::ReadFile(message).size() - 1;  // before the NUL
+  // The example's longest text is its date-time (19 bytes); its geometry has
+  // one polyline of 3 vertices.
+  struct Row {
+    std::string options;
+    const char* record;  // the fault's record, or null for none
+    const char* gone;    // what the limit passes over, or null
+  };
+  const Row rows[] = {
+      {"", nullptr, nullptr},
+      {"--max-text-bytes 19", nullptr, nullptr},
+      {"--max-text-bytes 18", "attribute", "\"attribute\":1004"},
+      {"--max-vertices 3 --max-polylines 1", nullptr, nullptr},
+      {"--max-vertices 2", "geometry", "OnAddGeometry"},
+      {"--max-polylines 0", "geometry", "OnAddGeometry"},
+      {"--max-message-bytes " + std::to_string(bytes), nullptr, nullptr},
+      {"--max-message-bytes " + std::to_string(bytes - 1), "message", "OnStartTransaction"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.options);
+    const Result decode = Qjt("decode " + message + " --dictionary " + kDictionary + " " + row.options);
+    EXPECT_EQ(decode.status, row.record == nullptr ? 0 : 1) << decode.err;
+    const std::size_t end = decode.out.rfind("{\"result\"");
+    ASSERT_NE(end, std::string::npos) << decode.out;
+    const std::string calls = decode.out.substr(0, end);
+    const std::string result = decode.out.substr(end);
+    if (row.record == nullptr) {
+      EXPECT_EQ(result, "{\"result\":0}\n");
+      EXPECT_EQ(decode.err, "");
+      continue;
+    }
+    EXPECT_EQ(result.rfind("{\"result\":1,\"fault\":{\"kind\":\"limit\"", 0), 0u) << result;
+    EXPECT_NE(result.find(std::string("\"record\":\"") + row.record + "\""), std::string::npos) << result;
+    EXPECT_EQ(calls.find(row.gone), std::string::npos) << calls;
+    EXPECT_NE(decode.err.find("a decode limit was reached"), std::string::npos) << decode.err;
+  }
+  // The rest of the message is still read past a record passed over.
+  const Result text = Qjt("decode " + message + " --dictionary " + kDictionary + " --max-text-bytes 18");
+  EXPECT_NE(text.out.find("\"value\":\"Main feed\""), std::string::npos);
+  EXPECT_NE(text.out.find("OnDeleteObject"), std::string::npos);
+}
+
 TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
   struct Row {
     const char* subcommand;  // FILE stands for the bad file
@@ -221,6 +266,10 @@ TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
       {"decode FILE --dictionary DICTIONARY --texts latin1 --format xml", "",
        "--format: xml not in {jsonl,trace}"},
       {"decode FILE", "", "--dictionary is required"},
+      {"decode MESSAGE --dictionary DICTIONARY --max-vertices -1", "",
+       "--max-vertices: \"-1\" is not a count (decimal digits)"},
+      {"decode MESSAGE --dictionary DICTIONARY --max-text-bytes 18446744073709551616", "",
+       "--max-text-bytes: \"18446744073709551616\" is too large a count"},
       {"filter FILE --dictionary DICTIONARY", "{\"objects\":[\"Cable\",\"Cabel\"]}",
        "FILE: field \"objects[1]\": "},
       {"decode MESSAGE --dictionary DICTIONARY --filter FILE",
