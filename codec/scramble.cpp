@@ -69,9 +69,9 @@ struct ZeroWatch {
 
 #if defined(__SSE2__)
 // The 16 bytes at "src" mixed with "key" into "dst" (which may be "src").
-inline void Mix16(const Byte* src, Byte* dst, __m128i key, ZeroWatch& zeros) {
+inline void Mix16(const Byte* src, Byte* dst, __m128i key, __m128i& nul) {
   const __m128i x = Load(src);
-  zeros.lanes = _mm_or_si128(zeros.lanes, _mm_cmpeq_epi8(x, _mm_setzero_si128()));
+  nul = _mm_or_si128(nul, _mm_cmpeq_epi8(x, _mm_setzero_si128()));
   const __m128i y = _mm_xor_si128(x, key);
   const __m128i equal = _mm_cmpeq_epi8(y, _mm_setzero_si128());
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(y, _mm_and_si128(equal, key)));
@@ -112,35 +112,52 @@ void MixLongPeriods(const Byte*& src, Byte*& dst, std::size_t& count, Cursor& c,
                     const Byte* t8, ZeroWatch& zeros) {
   static constexpr Byte kIndex[kLanes] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   const __m128i index = Load(kIndex);
+  // The state lives in locals for the loop: written through the references,
+  // which may alias the bytes written, every step would wait on a store.
+  const Byte* from = src;
+  Byte* to = dst;
+  std::size_t left = count;
+  Cursor k = c;
+  __m128i nul = zeros.lanes;
   // Inside a period the keys of the next 16 bytes are base + ramp, and base
   // moves by 16t; both are rebuilt only at the period boundaries.
-  __m128i base = Broadcast(c.a);
-  __m128i ramp = Load(kRamps[c.t].data() + kLanes);
-  __m128i step = Broadcast(static_cast<Byte>(c.t * kLanes));
-  for (; count >= kLanes; count -= kLanes, src += kLanes, dst += kLanes) {
-    if (c.rest >= kLanes) {
-      Mix16(src, dst, _mm_add_epi8(base, ramp), zeros);
+  __m128i base = Broadcast(k.a);
+  __m128i ramp = Load(kRamps[k.t].data() + kLanes);
+  __m128i step = Broadcast(static_cast<Byte>(k.t * kLanes));
+  while (left >= kLanes) {
+    // The whole lanes before the boundary, without looking at it.
+    std::size_t whole = (k.rest < left ? k.rest : left) / kLanes;
+    k.a = static_cast<Byte>(k.a + k.t * kLanes * whole);
+    k.rest -= kLanes * whole;
+    left -= kLanes * whole;
+    for (; whole != 0; --whole, from += kLanes, to += kLanes) {
+      Mix16(from, to, _mm_add_epi8(base, ramp), nul);
       base = _mm_add_epi8(base, step);
-      c.a = static_cast<Byte>(c.a + c.t * kLanes);
-      c.rest -= kLanes;
-      continue;
     }
+    if (left < kLanes) break;
     // The boundary falls inside these 16 bytes (or right before them).
-    const Byte boundary = static_cast<Byte>(c.a + c.t * c.rest);
-    c.j = static_cast<Byte>(c.j + 1);
-    c.t = t8[c.j];
-    const __m128i next = _mm_add_epi8(Broadcast(boundary), Load(kRamps[c.t].data() + kLanes - c.rest));
-    const __m128i inside = _mm_cmpgt_epi8(Broadcast(static_cast<Byte>(c.rest)), index);
-    Mix16(src, dst,
-          _mm_or_si128(_mm_and_si128(inside, _mm_add_epi8(base, ramp)), _mm_andnot_si128(inside, next)),
-          zeros);
-    const std::size_t taken = kLanes - c.rest;
-    c.a = static_cast<Byte>(boundary + c.t * taken);
-    c.rest = period - taken;
-    base = Broadcast(c.a);
-    ramp = Load(kRamps[c.t].data() + kLanes);
-    step = Broadcast(static_cast<Byte>(c.t * kLanes));
+    const Byte boundary = static_cast<Byte>(k.a + k.t * k.rest);
+    k.j = static_cast<Byte>(k.j + 1);
+    k.t = t8[k.j];
+    const __m128i next = _mm_add_epi8(Broadcast(boundary), Load(kRamps[k.t].data() + kLanes - k.rest));
+    const __m128i inside = _mm_cmpgt_epi8(Broadcast(static_cast<Byte>(k.rest)), index);
+    Mix16(from, to,
+          _mm_or_si128(_mm_and_si128(inside, _mm_add_epi8(base, ramp)), _mm_andnot_si128(inside, next)), nul);
+    from += kLanes;
+    to += kLanes;
+    left -= kLanes;
+    const std::size_t taken = kLanes - k.rest;
+    k.a = static_cast<Byte>(boundary + k.t * taken);
+    k.rest = period - taken;
+    base = Broadcast(k.a);
+    ramp = Load(kRamps[k.t].data() + kLanes);
+    step = Broadcast(static_cast<Byte>(k.t * kLanes));
   }
+  src = from;
+  dst = to;
+  count = left;
+  c = k;
+  zeros.lanes = nul;
 }
 
 // Periods below this length meet too many boundaries for MixLongPeriods.
@@ -179,23 +196,31 @@ void MakeShortPeriodKeys(ShortPeriodKeys& s, Byte k1, Byte k2, unsigned period, 
 }
 
 void MixShortPeriods(const Byte* src, Byte* dst, std::size_t count, ShortPeriodKeys& s, ZeroWatch& zeros) {
+  // Locals for the loop, as in MixLongPeriods.
   const Byte* const keys = s.keys;
+  const std::size_t turn = s.turn;
+  std::size_t offset = s.offset;
+  Byte shift = s.shift;
+  __m128i nul = zeros.lanes;
   for (; count >= kLanes; count -= kLanes, src += kLanes, dst += kLanes) {
-    Mix16(src, dst, _mm_add_epi8(Load(&keys[s.offset]), Broadcast(s.shift)), zeros);
-    s.offset += kLanes;
-    if (s.offset >= s.turn) {
-      s.offset -= s.turn;
-      s.shift = static_cast<Byte>(s.shift + s.perTurn);
+    Mix16(src, dst, _mm_add_epi8(Load(&keys[offset]), Broadcast(shift)), nul);
+    offset += kLanes;
+    if (offset >= turn) {
+      offset -= turn;
+      shift = static_cast<Byte>(shift + s.perTurn);
     }
   }
+  zeros.lanes = nul;
   for (; count != 0; --count) {
     zeros.bytes |= *src == 0;
-    *dst++ = Mix(*src++, static_cast<Byte>(keys[s.offset] + s.shift));
-    if (++s.offset == s.turn) {
-      s.offset = 0;
-      s.shift = static_cast<Byte>(s.shift + s.perTurn);
+    *dst++ = Mix(*src++, static_cast<Byte>(keys[offset] + shift));
+    if (++offset == turn) {
+      offset = 0;
+      shift = static_cast<Byte>(shift + s.perTurn);
     }
   }
+  s.offset = offset;
+  s.shift = shift;
 }
 #endif
 
