@@ -1,7 +1,10 @@
 // encode and trace: a JSON Lines stream into the encoder, one message per
-// transaction.
+// transaction, each call through an order check.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "cli/files.h"
@@ -11,10 +14,47 @@
 #include "json/text_mode.h"
 #include "qjt/encoder.h"
 #include "qjt/json.h"
+#include "qjt/order_check.h"
 
 namespace qjt::cli {
 
 namespace {
+
+// The lines at which the open command and object began, to say why the
+// order check refused a call.
+class OpenGroups {
+ public:
+  void Delivered(std::string_view call, std::int64_t line) {
+    if (call == "StartCommand") {
+      command_ = line;
+    } else if (call == "EndCommand") {
+      command_ = 0;
+    } else if (call == "AddObject" || call == "ModifyObject") {
+      object_ = line;
+    } else if (call == "EndObjectUpdate") {
+      object_ = 0;
+    }
+  }
+
+  // Why QJT_OrderCheck refused "call" (StartTransaction is checked before).
+  std::string Refusal(std::string_view call) const {
+    const std::string name(call);
+    // Inside an object only its own steps pass.
+    if (object_ != 0) {
+      return name + " inside the object begun at line " + std::to_string(object_) +
+             " (EndObjectUpdate missing)";
+    }
+    if (command_ != 0) {
+      return name + " inside the command begun at line " + std::to_string(command_) + " (EndCommand missing)";
+    }
+    if (call == "EndCommand") return "EndCommand outside a command";
+    return name + " outside an object: AddObject or ModifyObject begins one";
+  }
+
+ private:
+  std::int64_t command_ = 0;
+  std::int64_t object_ = 0;
+};
 
 // Reads the stream of "options" into "encoder" and hands each finished
 // message to "message" (scrambled, as EncodeEnd gives it).
@@ -22,7 +62,8 @@ void EncodeStream(const Options& options, cQJT_BufferEncoder& encoder,
                   const std::function<void(QJT_String&)>& message) {
   InputFile input(options.input);
   QJT_JsonStreamReader reader(input.Stream(), ParseTexts(options.texts));
-  QJT_OutputInterface* out = nullptr;
+  std::optional<QJT_OrderCheck> check;  // in front of the encoder's output
+  OpenGroups groups;
   std::int64_t begun = 0;  // the line of the open transaction's StartTransaction
   int next;
   while ((next = reader.Next()) == 1) {
@@ -32,12 +73,16 @@ void EncodeStream(const Options& options, cQJT_BufferEncoder& encoder,
         throw ToolError(at + reader.CallName() +
                         " outside a transaction: a message begins with StartTransaction");
       }
+      QJT_OutputInterface* out = nullptr;
       encoder.EncodeBegin(reader.ClientProduct(), out);
+      check.emplace(out);
+      groups = OpenGroups();
       begun = reader.Line();
     } else if (reader.IsStartTransaction()) {
       throw ToolError(at + "StartTransaction inside the transaction begun at line " + std::to_string(begun));
     }
-    reader.Deliver(*out);
+    if (reader.Deliver(*check) != 0) throw ToolError(at + groups.Refusal(reader.CallName()));
+    groups.Delivered(reader.CallName(), reader.Line());
     if (reader.IsEndTransaction()) {
       QJT_String text;
       if (encoder.EncodeEnd(text) != 0) throw ToolError(at + "the message is too long for the encoder");

@@ -249,8 +249,23 @@ TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
        "FILE:2: field \"call\": unknown call \"AddObjekt\""},
       {"encode FILE", "{\"call\":\"AddObject\",\"uid\":[1,2]}\n",
        "FILE:1: AddObject outside a transaction: a message begins with StartTransaction"},
-      {"encode FILE", "{\"call\":\"StartTransaction\"}\n\n{\"call\":\"EndCommand\"}\n",
+      {"encode FILE", "{\"call\":\"StartTransaction\"}\n\n{\"call\":\"DeleteObject\",\"uid\":[1,2]}\n",
        "FILE:3: the stream ends inside the transaction begun at line 1 (EndTransaction missing)"},
+      // Calls out of order, which the encoder would write as a message no
+      // consumer reads, are refused by the order check in front of it.
+      {"encode FILE",
+       "{\"call\":\"StartTransaction\"}\n{\"call\":\"SetAttributeLong\",\"attribute\":1,\"value\":5}\n",
+       "FILE:2: SetAttributeLong outside an object: AddObject or ModifyObject begins one"},
+      {"encode FILE",
+       "{\"call\":\"StartTransaction\"}\n{\"call\":\"AddObject\",\"uid\":[1,2]}\n{\"call\":"
+       "\"EndTransaction\"}\n",
+       "FILE:3: EndTransaction inside the object begun at line 2 (EndObjectUpdate missing)"},
+      {"trace FILE",
+       "{\"call\":\"StartTransaction\"}\n{\"call\":\"StartCommand\",\"clientProduct\":1,\"clientId\":2}\n"
+       "{\"call\":\"StartCommand\",\"clientProduct\":1,\"clientId\":3}\n",
+       "FILE:3: StartCommand inside the command begun at line 2 (EndCommand missing)"},
+      {"encode FILE", "{\"call\":\"StartTransaction\"}\n{\"call\":\"EndCommand\"}\n",
+       "FILE:2: EndCommand outside a command"},
       {"trace FILE", "{\"call\":\"StartTransaction\",\"clientProduct\":70000}\n",
        "FILE:1: field \"clientProduct\": 70000 is outside unsigned short's range 0..65535"},
       {"encode --table FILE STREAM", "[1,2,3]", "FILE: expected an array of 256 integers 0..65535"},
