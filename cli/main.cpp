@@ -91,7 +91,9 @@ int main(int argc, char** argv) {
   CLI::App* encode = app.add_subcommand(
       "encode",
       "Encode a JSON Lines stream into scrambled messages, one per EndTransaction. Each message must begin\n"
-      "with StartTransaction, whose clientProduct (default 0) is the encoder's number.");
+      "with StartTransaction, whose clientProduct (default 0) is the encoder's number. Calls must come in\n"
+      "the producer's order (objects outside objects, their attributes, relations and geometries inside\n"
+      "one, each group ended where it began): one out of order is refused with its line (status 2).");
   Input(encode, o, "The stream, JSON Lines");
   Output(encode, o);
   encode->add_flag("--plain", o.plain, "Write the messages' plain texts instead of scrambling them");
@@ -126,7 +128,8 @@ int main(int argc, char** argv) {
   Limit(decode, "--max-polylines", o.limits.geometryPolylines,
         "Pass over a geometry of more than N polylines, outline included");
 
-  CLI::App* trace = app.add_subcommand("trace", "Write the producer-side trace of a JSON Lines stream.");
+  CLI::App* trace = app.add_subcommand(
+      "trace", "Write the producer-side trace of a JSON Lines stream, read as encode reads it.");
   Input(trace, o, "The stream, JSON Lines");
   Texts(trace, o);
   Output(trace, o);
