@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace qjt {
@@ -69,14 +70,84 @@ double ReadGeneral(const char*& p) {
   return value;
 }
 
+// The decimal number from "p" to "end", which from_chars reads whole.
+double ReadMeasured(const char*& p, const char* end) {
+  double value = 0.0;
+  const std::from_chars_result r = std::from_chars(p, end, value, std::chars_format::general);
+  if (r.ec != std::errc()) return ReadWithStrtod(p);  // out of range
+  p = r.ptr;
+  return value;
+}
+
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 Wide;
+
+// 5^0 .. 5^22, each below 2^52.
+constexpr std::uint64_t kPowersOfFive[] = {1,
+                                           5,
+                                           25,
+                                           125,
+                                           625,
+                                           3125,
+                                           15625,
+                                           78125,
+                                           390625,
+                                           1953125,
+                                           9765625,
+                                           48828125,
+                                           244140625,
+                                           1220703125,
+                                           6103515625,
+                                           30517578125,
+                                           152587890625,
+                                           762939453125,
+                                           3814697265625,
+                                           19073486328125,
+                                           95367431640625,
+                                           476837158203125,
+                                           2384185791015625};
+
+int BitLength(std::uint64_t v) { return 64 - __builtin_clzll(v); }
+
+// m / 10^k rounded to the nearest double, ties to even, for 0 < m < 2^64
+// and k <= 22 (the result is then a normal double). As 10^k = 5^k 2^k, the
+// quotient q of m 2^s / 5^k, with s chosen to give it 63 or 64 bits, and
+// whether the division left a remainder, decide the rounding of its top 53
+// bits; the power of two goes to the exponent.
+double DivideByPowerOfTen(std::uint64_t m, std::ptrdiff_t k) {
+  const std::uint64_t d = kPowersOfFive[k];
+  const int s = 63 + BitLength(d) - BitLength(m);  // q in [2^62, 2^64)
+  const Wide n = static_cast<Wide>(m) << s;
+  const auto q = static_cast<std::uint64_t>(n / d);
+  const bool inexact = n % d != 0;
+  const int drop = q >> 63 != 0 ? 11 : 10;  // the bits below the 53 kept
+  std::uint64_t mantissa = q >> drop;
+  const std::uint64_t rest = q & ((std::uint64_t{1} << drop) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  if (rest > half || (rest == half && (inexact || (mantissa & 1) != 0))) ++mantissa;
+  // value = mantissa 2^(drop - s - k), mantissa in [2^52, 2^53]
+  int exponent = drop - s - static_cast<int>(k) + 52;
+  if (mantissa == std::uint64_t{1} << 53) {
+    mantissa >>= 1;
+    ++exponent;
+  }
+  const std::uint64_t bits =
+      static_cast<std::uint64_t>(exponent + 1023) << 52 | (mantissa & ((std::uint64_t{1} << 52) - 1));
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+#endif
+
 }  // namespace
 
 // The writer's usual form, an optional "-", digits and a fraction, is read
 // in one pass: its digits as an integer m and the fraction's length k. When
 // m is at most 2^53 and k at most 22, both m and 10^k are exact doubles and
-// one division rounds m / 10^k correctly, as strtod does. A digit run too
-// long for that is handed to from_chars as it stands; an exponent, a hex
-// prefix and every other form go the general way.
+// one division rounds m / 10^k correctly, as strtod does; up to 19 digits,
+// an integer division of m scaled up by 5^k and the rounding of its
+// quotient do. A digit run too long for that is handed to from_chars as it
+// stands; an exponent, a hex prefix and every other form go the general way.
 double ReadDouble(const char*& p) {
   const char* q = p;
   const bool negative = *q == '-';
@@ -94,16 +165,17 @@ double ReadDouble(const char*& p) {
   }
   const char next = static_cast<char>(*q | 0x20);  // 'e' and 'x' in either case
   if (count == 0 || next == 'e' || next == 'x') return ReadGeneral(p);
-  if (count <= 19 && m <= kExactInteger && fraction <= kMaxFraction) {
+  if (count <= 19 && fraction <= kMaxFraction) {
+#if defined(__SIZEOF_INT128__)
+    const double magnitude = m <= kExactInteger ? static_cast<double>(m) / kPowersOfTen[fraction]
+                                                : DivideByPowerOfTen(m, fraction);
+#else
+    if (m > kExactInteger) return ReadMeasured(p, q);
     const double magnitude = static_cast<double>(m) / kPowersOfTen[fraction];
+#endif
     p = q;
     return negative ? -magnitude : magnitude;
   }
-  double value = 0.0;
-  const std::from_chars_result r = std::from_chars(p, q, value, std::chars_format::general);
-  if (r.ec != std::errc()) return ReadWithStrtod(p);  // out of range
-  p = r.ptr;
-  return value;
+  return ReadMeasured(p, q);
 }
-
 }  // namespace qjt
