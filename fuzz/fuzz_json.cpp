@@ -10,7 +10,9 @@
 // reads forward, a line per bad line, each with its reason. Every message
 // the encoder makes decodes (its values of a kind the dictionary does not
 // give them may be faults); the calls delivered, written as JSON Lines, read
-// back, encoded and decoded again, come out the same, without a fault.
+// back, encoded and decoded again, come out the same, without a fault; and
+// for a stream read as latin1, so do they written as UTF-8 where the utf8
+// writer can (it refuses other texts, saying why).
 //
 // fuzz/replay_main.cpp runs the same entry over files, without libFuzzer.
 #include <cstddef>
@@ -69,9 +71,9 @@ struct Consumer {
 
 // "message" decoded, through the filter if there is one, as JSON Lines under
 // the producer's names; "clean" asks that it decode without a fault or a
-// dropped value.
-std::string Decoded(const Consumer& consumer, cQJT_BufferDecoder& decoder, QJT_String& message,
-                    QJT_JsonTexts texts, bool clean) {
+// dropped value. Null when a utf8 writer met a text that is not UTF-8.
+std::optional<std::string> Decoded(const Consumer& consumer, cQJT_BufferDecoder& decoder,
+                                   const QJT_String& message, QJT_JsonTexts texts, bool clean) {
   std::ostringstream out;
   QJT_JsonStreamWriter writer(out, texts, true);
   std::optional<QJT_Filter> filter;
@@ -80,13 +82,16 @@ std::string Decoded(const Consumer& consumer, cQJT_BufferDecoder& decoder, QJT_S
     receiver = &filter.emplace(&writer, &consumer.filter->GetFilterData(), &consumer.dictionary.GetDTD());
   }
   QJT_DecodeReport report;
-  decoder.Decode(message.GetBuffer(message.GetLength()), receiver, &report, QJT_DeliverTolerant);
+  // The read-only form, so that one message can be decoded more than once.
+  decoder.Decode(message, receiver, &report, QJT_DeliverTolerant);
   if (clean && (report.result != 0 || report.noKindDropped != 0 || report.formDropped != 0)) {
     std::fprintf(stderr, "%s\n", static_cast<const char*>(QJT_ReportLine(report)));
     Broken();
   }
-  // Texts come back as they were read, so the writer can spell them.
-  if (!writer.Good()) Broken();
+  if (!writer.Good()) {
+    if (texts != QJT_JsonTexts::utf8 || writer.Error().empty()) Broken();
+    return std::nullopt;
+  }
   writer.Flush();
   return out.str();
 }
@@ -129,16 +134,27 @@ std::uint64_t Encode(std::string_view lines, QJT_JsonTexts texts, Message messag
   return refused + (check ? check->Refused() : 0);
 }
 
+// The messages of "input" read in "texts" mode: each decodes; what it
+// delivers, encoded and decoded again, comes out the same and clean. Read as
+// latin1, its texts written as UTF-8 (where they are) read back alike.
 void CheckStream(std::string_view input, const Consumer& consumer, QJT_JsonTexts texts) {
   cQJT_BufferDecoder decoder(0, consumer.dictionary.GetDTD());
-  Encode(input, texts, [&](QJT_String& message) {
-    const std::string first = Decoded(consumer, decoder, message, texts, false);
-    std::vector<std::string> again;
-    const auto decodeAgain = [&](QJT_String& m) {
-      again.push_back(Decoded(consumer, decoder, m, texts, true));
+  const auto again = [&](const std::string& lines, QJT_JsonTexts readAs) {
+    std::vector<std::string> decoded;
+    const auto decode = [&](QJT_String& m) {
+      decoded.push_back(*Decoded(consumer, decoder, m, texts, true));
     };
-    if (Encode(first, texts, decodeAgain) != 0) Broken();
-    if (again.size() != 1 || again[0] != first) Broken();
+    if (Encode(lines, readAs, decode) != 0 || decoded.size() != 1) Broken();
+    return decoded[0];
+  };
+  Encode(input, texts, [&](QJT_String& message) {
+    // Texts come back as they were read, so the writer of that mode spells them.
+    const std::optional<std::string> first = Decoded(consumer, decoder, message, texts, false);
+    if (!first || again(*first, texts) != *first) Broken();
+    if (texts == QJT_JsonTexts::latin1) {
+      const std::optional<std::string> utf8 = Decoded(consumer, decoder, message, QJT_JsonTexts::utf8, false);
+      if (utf8 && again(*utf8, QJT_JsonTexts::utf8) != *first) Broken();
+    }
   });
 }
 
