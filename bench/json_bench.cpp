@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "qjt/encoder.h"
 #include "qjt/geometry.h"
 #include "qjt/json.h"
+#include "qjt/order_check.h"
 #include "tests/feed.h"
 
 namespace {
@@ -136,9 +138,13 @@ int main(int argc, char** argv) {
     QJT_JsonStreamReader reader(in);
     cQJT_BufferEncoder encoder;
     QJT_OutputInterface* out = nullptr;
+    std::optional<QJT_OrderCheck> check;  // in front of the encoder, as in qjt encode
     while (reader.Next() == 1) {
-      if (reader.IsStartTransaction()) encoder.EncodeBegin(reader.ClientProduct(), out);
-      reader.Deliver(*out);
+      if (reader.IsStartTransaction()) {
+        encoder.EncodeBegin(reader.ClientProduct(), out);
+        check.emplace(out);
+      }
+      if (reader.Deliver(*check) != 0) std::abort();
     }
     QJT_String text;
     encoder.EncodeEnd(text);
