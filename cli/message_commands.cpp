@@ -109,16 +109,18 @@ int Decode(const Options& options) {
   const std::uint32_t seed = Seed();
   int status = kDone;
   std::string message;
-  while (reader.Next(message)) {
+  while (reader.Next(message, options.limits.messageBytes)) {
     const std::string which = input.Name() + ": message " + std::to_string(reader.Number()) + " (byte " +
                               std::to_string(reader.Offset()) + ")";
     QJT_DecodeReport report;
     std::string line;
-    if (options.plain && !IsPlainMessage(message)) {
+    // A message cut past --max-message-bytes is refused by its length alone.
+    const bool plain = options.plain && !reader.Cut();
+    if (plain && !IsPlainMessage(message)) {
       report.result = 1;
       line = "not a plain message: it must begin with \"C{\" and end with \"}\"";
     } else {
-      if (options.plain) ScrambleMessage(message.data(), message.size(), seed, table);
+      if (plain) ScrambleMessage(message.data(), message.size(), seed, table);
       decoder.Decode(message.data(), receiver, &report, delivery, options.limits);
       line = static_cast<const char*>(QJT_ReportLine(report));
     }

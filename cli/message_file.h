@@ -4,6 +4,7 @@
 #ifndef QJT_CLI_MESSAGE_FILE_H
 #define QJT_CLI_MESSAGE_FILE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -20,12 +21,16 @@ class MessageReader {
 
   // Reads the next message into "message"; false at the end of the file.
   // Empty messages (two NULs in a row, a line end after the last NUL of a
-  // plain file) are skipped.
-  bool Next(std::string& message);
+  // plain file) are skipped. Of a message longer than "keep" + 1 bytes only
+  // the first "keep" + 1 are kept (so it is still known to be longer than
+  // "keep"), and Cut says so: memory stays bounded by "keep".
+  bool Next(std::string& message, std::size_t keep = SIZE_MAX);
   // The number (from 1) of the message read last and the offset of its first
   // byte in the file, for messages about it.
   std::int64_t Number() const { return number_; }
   std::int64_t Offset() const { return offset_; }
+  // The message read last was longer than "keep" + 1 and is cut there.
+  bool Cut() const { return cut_; }
 
  private:
   std::istream& in_;
@@ -33,6 +38,10 @@ class MessageReader {
   std::int64_t number_ = 0;
   std::int64_t offset_ = 0;
   std::int64_t next_ = 0;
+  bool cut_ = false;
+
+  // One message's bytes, up to "keep" + 1 of them, and its whole "size".
+  bool Read(std::string& message, std::size_t keep, std::int64_t& size);
 };
 
 // Writes "message" and its NUL.

@@ -233,6 +233,41 @@ TEST(Tool, DecodeLimitsAreOffUnlessGivenAndEachPassesOverItsRecord) {
   EXPECT_NE(text.out.find("OnDeleteObject"), std::string::npos);
 }
 
+TEST(Tool, AMessagePastItsLengthLimitIsPassedOverAndTheNextRead) {
+  // The middle message is long; the reader keeps only what the limit needs
+  // to refuse it, and finds the next message after its NUL.
+  const std::string text(5000, 'x');
+  const std::string stream =
+      Write("three.jsonl",
+            "{\"call\":\"StartTransaction\",\"clientProduct\":1}\n{\"call\":\"EndTransaction\"}\n"
+            "{\"call\":\"StartTransaction\",\"clientProduct\":2}\n{\"call\":\"AddObject\",\"uid\":[1000,1]}\n"
+            "{\"call\":\"SetAttributeString\",\"attribute\":1000,\"value\":\"" +
+                text +
+                "\"}\n"
+                "{\"call\":\"EndObjectUpdate\"}\n{\"call\":\"EndTransaction\"}\n"
+                "{\"call\":\"StartTransaction\",\"clientProduct\":3}\n{\"call\":\"EndTransaction\"}\n");
+  for (const std::string plain : {"", "--plain "}) {
+    SCOPED_TRACE(plain);
+    const std::string messages = qjt_test::ScratchPath("three.msg");
+    ASSERT_EQ(Qjt("encode " + plain + stream + " -o " + messages).status, 0);
+    const std::string bytes = qjt_test::ReadFile(messages);
+    const std::size_t second = bytes.find('\0') + 1;
+    const Result decode =
+        Qjt("decode " + plain + messages + " --dictionary " + kDictionary + " --max-message-bytes 100");
+    EXPECT_EQ(decode.status, 1);
+    EXPECT_EQ(decode.err,
+              messages + ": message 2 (byte " + std::to_string(second) +
+                  "): fault at byte 100: a decode limit was reached in the message; 0 calls delivered\n");
+    EXPECT_NE(decode.out.find(
+                  "{\"call\":\"OnEndTransaction\",\"clientProduct\":1}\n{\"result\":0}\n{\"result\":1,"),
+              std::string::npos)
+        << decode.out;
+    EXPECT_NE(decode.out.find("{\"call\":\"OnEndTransaction\",\"clientProduct\":3}\n{\"result\":0}\n"),
+              std::string::npos)
+        << decode.out;
+  }
+}
+
 TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
   struct Row {
     const char* subcommand;  // FILE stands for the bad file
