@@ -134,7 +134,9 @@ QJT_String QJT_ReportLine(const QJT_DecodeReport& report) {
             std::to_string(report.firstNoKindAttribute) +
             (report.noKindDropped == 1 ? " has" : " (the first) has") + " no kind in the dictionary";
   }
-  if (report.skippedBytes != 0) line += "; " + std::to_string(report.skippedBytes) + " bytes skipped";
+  if (report.skippedBytes != 0)
+    line += "; " + std::to_string(report.skippedBytes) + (report.skippedBytes == 1 ? " byte" : " bytes") +
+            " skipped";
   line += "; " + std::to_string(report.calls) + (report.calls == 1 ? " call" : " calls") + " delivered";
   return QJT_String(line.c_str());
 }

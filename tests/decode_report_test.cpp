@@ -38,7 +38,7 @@ TEST(DecodeReportTest, ReadableLine) {
   wide.expected = '\0';
   wide.noKindDropped = 1;
   wide.formDropped = 0;
-  wide.skippedBytes = 0;
+  wide.skippedBytes = 1;
   wide.calls = 1;
   QJT_DecodeReport ends = At(QJT_FaultTextEnds, 77, QJT_RecordTransaction);
   ends.expected = '}';
@@ -62,7 +62,7 @@ TEST(DecodeReportTest, ReadableLine) {
       {"too wide", wide,
        "fault at byte 1234: the value of attribute 1003 of object (1000, 5) is too wide for its kind; 1 "
        "value "
-       "dropped: attribute 1017 has no kind in the dictionary; 1 call delivered"},
+       "dropped: attribute 1017 has no kind in the dictionary; 1 byte skipped; 1 call delivered"},
       {"text ends", ends, "fault at byte 77: the text ends inside the transaction; 0 calls delivered"},
       {"control byte", byte,
        "fault at byte 8: unexpected byte 0x01 in a geometry of object (-3, 18446744073709551615); 0 calls "
