@@ -36,11 +36,11 @@ class NlohmannWriter : public qjt::schema::RecordSink {
   explicit NlohmannWriter(std::ostream& out) : out_(out) {}
 
   int OnRecord(const qjt::schema::Record& r) override {
-    const qjt::schema::CallSpec& spec = qjt::schema::Spec(r.call);
+    const qjt::schema::CallShape& shape = qjt::schema::ShapeOf(r.call);
     Json line;
-    line["call"] = spec.consumerName;
-    for (int i = 0; i < spec.fieldCount; ++i) {
-      const qjt::schema::Field& f = spec.fields[i];
+    line["call"] = shape.consumerName;
+    for (int i = 0; i < shape.fieldCount; ++i) {
+      const qjt::schema::Field& f = shape.fields[i];
       Json& v = line[f.name];
       switch (f.kind) {
         case Kind::kNumber:

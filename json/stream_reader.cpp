@@ -52,7 +52,7 @@ struct ReaderState {
   LineDocument document;
   std::int64_t lineNumber = 0;
   std::string error;
-  const qjt::schema::CallSpec* spec = nullptr;
+  const qjt::schema::CallShape* shape = nullptr;
   qjt::schema::Record record;
   std::string text;
   std::unique_ptr<QJT_Geometry> geometry;
@@ -197,26 +197,26 @@ bool ReaderState::Parse() {
   if (!callField.is_string()) Fail(qjt::schema::kCallField, "expected the name of a call");
   const std::string_view name = callField.text();
   bool consumer = false;
-  spec = qjt::schema::FindAnyCall(name, consumer);
-  if (spec == nullptr) Fail(qjt::schema::kCallField, "unknown call \"" + std::string(name) + "\"");
+  shape = qjt::schema::FindAnyCall(name, consumer);
+  if (shape == nullptr) Fail(qjt::schema::kCallField, "unknown call \"" + std::string(name) + "\"");
   record = qjt::schema::Record();
-  record.call = spec->call;
+  record.call = shape->call;
   int found = 0;
   for (const auto item : doc.items()) {
     const std::string_view key = item.key();
     if (key == qjt::schema::kCallField) continue;
     int i = 0;
-    while (i < spec->fieldCount && key != spec->fields[i].name) ++i;
-    if (i == spec->fieldCount) {
+    while (i < shape->fieldCount && key != shape->fields[i].name) ++i;
+    if (i == shape->fieldCount) {
       throw JsonError("unknown field \"" + std::string(key) + "\" for " + std::string(name));
     }
-    Field(spec->fields[i], item.value());
+    Field(shape->fields[i], item.value());
     ++found;
   }
-  if (found < spec->fieldCount) {
-    for (int i = 0; i < spec->fieldCount; ++i) {
-      if (!spec->fields[i].optional && !doc.contains(spec->fields[i].name)) {
-        throw JsonError(std::string("missing field \"") + spec->fields[i].name + "\" for " +
+  if (found < shape->fieldCount) {
+    for (int i = 0; i < shape->fieldCount; ++i) {
+      if (!shape->fields[i].optional && !doc.contains(shape->fields[i].name)) {
+        throw JsonError(std::string("missing field \"") + shape->fields[i].name + "\" for " +
                         std::string(name));
       }
     }
@@ -237,13 +237,13 @@ QJT_JsonStreamReader::~QJT_JsonStreamReader() = default;
 
 int QJT_JsonStreamReader::Next() {
   State& s = *state;
-  s.spec = nullptr;
+  s.shape = nullptr;
   while (std::getline(s.in, s.line)) {
     ++s.lineNumber;
     try {
       if (s.Parse()) return 1;
     } catch (const JsonError& e) {
-      s.spec = nullptr;
+      s.shape = nullptr;
       s.error = e.what();
       return -1;
     }
@@ -252,7 +252,7 @@ int QJT_JsonStreamReader::Next() {
 }
 
 int QJT_JsonStreamReader::Deliver(QJT_OutputInterface& out) {
-  assert(state->spec != nullptr);  // the last Next gave 1
+  assert(state->shape != nullptr);  // the last Next gave 1
   return qjt::schema::Deliver(state->record, out);
 }
 
@@ -262,14 +262,14 @@ int QJT_JsonStreamReader::ReadAll(QJT_OutputInterface& out) {
   return next;
 }
 
-const char* QJT_JsonStreamReader::CallName() const { return state->spec ? state->spec->name : ""; }
+const char* QJT_JsonStreamReader::CallName() const { return state->shape ? state->shape->name : ""; }
 
 bool QJT_JsonStreamReader::IsStartTransaction() const {
-  return state->spec && state->spec->call == qjt::schema::Call::kStartTransaction;
+  return state->shape && state->shape->call == qjt::schema::Call::kStartTransaction;
 }
 
 bool QJT_JsonStreamReader::IsEndTransaction() const {
-  return state->spec && state->spec->call == qjt::schema::Call::kEndTransaction;
+  return state->shape && state->shape->call == qjt::schema::Call::kEndTransaction;
 }
 
 unsigned short QJT_JsonStreamReader::ClientProduct() const {

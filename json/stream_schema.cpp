@@ -11,28 +11,28 @@ constexpr Field kNoField{nullptr, Kind::kBool, Slot::kValue, false};
 constexpr Field kAttribute{kAttributeField, Kind::kShort, Slot::kAttribute, false};
 constexpr Field kUid{kUidField, Kind::kUid, Slot::kUid, false};
 
-constexpr CallSpec Plain(Call call, const char* name, const char* consumerName) {
-  return CallSpec{call, name, consumerName, 0, {kNoField, kNoField}};
+constexpr CallShape Plain(Call call, const char* name, const char* consumerName) {
+  return CallShape{call, name, consumerName, 0, {kNoField, kNoField}};
 }
-constexpr CallSpec One(Call call, const char* name, const char* consumerName, Field field) {
-  return CallSpec{call, name, consumerName, 1, {field, kNoField}};
+constexpr CallShape One(Call call, const char* name, const char* consumerName, Field field) {
+  return CallShape{call, name, consumerName, 1, {field, kNoField}};
 }
-constexpr CallSpec Setter(Call call, const char* name, const char* consumerName, Kind value) {
-  return CallSpec{call, name, consumerName, 2, {kAttribute, Field{kValueField, value, Slot::kValue, false}}};
+constexpr CallShape Setter(Call call, const char* name, const char* consumerName, Kind value) {
+  return CallShape{call, name, consumerName, 2, {kAttribute, Field{kValueField, value, Slot::kValue, false}}};
 }
 
 constexpr Field kTransactionProduct{kClientProductField, Kind::kUnsignedShort, Slot::kClientProduct, true};
 
 // In the order of Call.
-constexpr CallSpec kCalls[kCallCount] = {
+constexpr CallShape kCalls[kCallCount] = {
     One(Call::kStartTransaction, "StartTransaction", "OnStartTransaction", kTransactionProduct),
     One(Call::kEndTransaction, "EndTransaction", "OnEndTransaction", kTransactionProduct),
-    CallSpec{Call::kStartCommand,
-             "StartCommand",
-             "OnStartCommand",
-             2,
-             {Field{kClientProductField, Kind::kShort, Slot::kClientProduct, false},
-              Field{kClientIdField, Kind::kUnsignedShort, Slot::kClientId, false}}},
+    CallShape{Call::kStartCommand,
+              "StartCommand",
+              "OnStartCommand",
+              2,
+              {Field{kClientProductField, Kind::kShort, Slot::kClientProduct, false},
+               Field{kClientIdField, Kind::kUnsignedShort, Slot::kClientId, false}}},
     Plain(Call::kEndCommand, "EndCommand", "OnEndCommand"),
     One(Call::kAddObject, "AddObject", "OnAddObject", kUid),
     One(Call::kModifyObject, "ModifyObject", "OnModifyObject", kUid),
@@ -81,7 +81,7 @@ constexpr GeometryTypeEntry kGeometryTypes[] = {
 
 }  // namespace
 
-const CallSpec& Spec(Call call) { return kCalls[static_cast<int>(call)]; }
+const CallShape& ShapeOf(Call call) { return kCalls[static_cast<int>(call)]; }
 
 namespace {
 
@@ -98,7 +98,7 @@ struct Names {
   }
 };
 
-const CallSpec* Find(const std::string_view (&names)[kCallCount], std::string_view name) {
+const CallShape* Find(const std::string_view (&names)[kCallCount], std::string_view name) {
   for (int i = 0; i < kCallCount; ++i) {
     if (names[i].size() == name.size() && names[i] == name) return &kCalls[i];
   }
@@ -112,11 +112,11 @@ const Names& CallNames() {
 
 }  // namespace
 
-const CallSpec* FindCall(std::string_view name) { return Find(CallNames().producer, name); }
+const CallShape* FindCall(std::string_view name) { return Find(CallNames().producer, name); }
 
-const CallSpec* FindConsumerCall(std::string_view name) { return Find(CallNames().consumer, name); }
+const CallShape* FindConsumerCall(std::string_view name) { return Find(CallNames().consumer, name); }
 
-const CallSpec* FindAnyCall(std::string_view name, bool& consumer) {
+const CallShape* FindAnyCall(std::string_view name, bool& consumer) {
   consumer = name.size() > 2 && name[0] == 'O' && name[1] == 'n';
   return consumer ? FindConsumerCall(name) : FindCall(name);
 }

@@ -103,7 +103,7 @@ struct Field {
   bool optional;  // may be absent when producing
 };
 
-struct CallSpec {
+struct CallShape {
   Call call;
   const char* name;          // producer's name, "AddObject"
   const char* consumerName;  // consumer's name, "OnAddObject"
@@ -130,14 +130,14 @@ constexpr int kPlainVertexSize = 2;
 constexpr int kArcVertexSize = 5;
 
 // The table entry of "call".
-const CallSpec& Spec(Call call);
+const CallShape& ShapeOf(Call call);
 // The entry whose producer name (or, with "consumer", consumer name) is
 // "name", or null.
-const CallSpec* FindCall(std::string_view name);
-const CallSpec* FindConsumerCall(std::string_view name);
+const CallShape* FindCall(std::string_view name);
+const CallShape* FindConsumerCall(std::string_view name);
 // The entry named "name" under either name, or null; sets "consumer" to
 // which name matched.
-const CallSpec* FindAnyCall(std::string_view name, bool& consumer);
+const CallShape* FindAnyCall(std::string_view name, bool& consumer);
 
 // The geometry type names and their QJT_Geometry kinds.
 // Sets "type" and returns true for "path", "closed" or "filled".

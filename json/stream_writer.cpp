@@ -144,14 +144,14 @@ void WriterState::EndLine() {
 
 int WriterState::OnRecord(const Record& r) {
   if (!good) return 0;
-  const qjt::schema::CallSpec& spec = qjt::schema::Spec(r.call);
+  const qjt::schema::CallShape& shape = qjt::schema::ShapeOf(r.call);
   if (r.call == Call::kAddObject || r.call == Call::kModifyObject) object = r.uid;
   const std::size_t start = line.size();
   line += "{\"call\":\"";
-  line += producerNames ? spec.name : spec.consumerName;
+  line += producerNames ? shape.name : shape.consumerName;
   line += '"';
-  for (int i = 0; i < spec.fieldCount; ++i) {
-    const qjt::schema::Field& field = spec.fields[i];
+  for (int i = 0; i < shape.fieldCount; ++i) {
+    const qjt::schema::Field& field = shape.fields[i];
     line += ",\"";
     line += field.name;
     line += "\":";

@@ -114,20 +114,20 @@ class Encoder {
 // of its call from its arguments (an optional field left None is absent).
 void AddCallMethods(py::class_<Encoder>& encoder) {
   for (int i = 0; i < schema::kCallCount; ++i) {
-    const schema::CallSpec& spec = schema::Spec(static_cast<schema::Call>(i));
-    const std::string method = SnakeCase(spec.name);
-    const bool takesProduct = spec.call == schema::Call::kStartTransaction;
-    const int arity = spec.call == schema::Call::kEndTransaction ? 0 : spec.fieldCount;
-    std::string doc = "Makes the producer call " + std::string(spec.name) + "(";
-    for (int f = 0; f < arity; ++f) doc += (f > 0 ? ", " : "") + SnakeCase(spec.fields[f].name);
+    const schema::CallShape& shape = schema::ShapeOf(static_cast<schema::Call>(i));
+    const std::string method = SnakeCase(shape.name);
+    const bool takesProduct = shape.call == schema::Call::kStartTransaction;
+    const int arity = shape.call == schema::Call::kEndTransaction ? 0 : shape.fieldCount;
+    std::string doc = "Makes the producer call " + std::string(shape.name) + "(";
+    for (int f = 0; f < arity; ++f) doc += (f > 0 ? ", " : "") + SnakeCase(shape.fields[f].name);
     doc += ").";
     if (takesProduct) doc += " The number goes into the message's header (0 when absent).";
-    auto record = [&spec](std::initializer_list<py::handle> values) {
+    auto record = [&shape](std::initializer_list<py::handle> values) {
       py::dict r;
-      r[schema::kCallField] = spec.name;
+      r[schema::kCallField] = shape.name;
       int f = 0;
       for (py::handle v : values) {
-        if (!v.is_none()) r[spec.fields[f].name] = v;
+        if (!v.is_none()) r[shape.fields[f].name] = v;
         ++f;
       }
       return r;
@@ -137,7 +137,7 @@ void AddCallMethods(py::class_<Encoder>& encoder) {
           method.c_str(), [record](Encoder& e) { e.Call(record({})); }, doc.c_str());
     } else if (arity == 1) {
       auto call = [record](Encoder& e, const py::object& a) { e.Call(record({a})); };
-      const std::string name = SnakeCase(spec.fields[0].name);
+      const std::string name = SnakeCase(shape.fields[0].name);
       if (takesProduct) {
         encoder.def(method.c_str(), call, py::arg(name.c_str()) = 0, doc.c_str());
       } else {
@@ -149,7 +149,7 @@ void AddCallMethods(py::class_<Encoder>& encoder) {
           [record](Encoder& e, const py::object& a, const py::object& b) {
             e.Call(record({a, b}));
           },
-          py::arg(SnakeCase(spec.fields[0].name).c_str()), py::arg(SnakeCase(spec.fields[1].name).c_str()),
+          py::arg(SnakeCase(shape.fields[0].name).c_str()), py::arg(SnakeCase(shape.fields[1].name).c_str()),
           doc.c_str());
     }
   }

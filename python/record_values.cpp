@@ -97,7 +97,7 @@ PyObject* RecordValues::Value(const schema::Record& r, const schema::Field& fiel
       PyObject* text = TextToPython(r.text, texts_);
       if (text == nullptr) {
         ExplainTextError("the value of attribute " + std::to_string(r.attribute) + " in call " +
-                         std::to_string(call) + " (" + schema::Spec(r.call).consumerName + ")");
+                         std::to_string(call) + " (" + schema::ShapeOf(r.call).consumerName + ")");
       }
       return text;
     }
@@ -109,8 +109,8 @@ PyObject* RecordValues::Value(const schema::Record& r, const schema::Field& fiel
 int RecordValues::Fields(const schema::Record& r, std::uint64_t call, PyObject* values[2]) {
   const SchemaNames& k = Names();
   const int c = static_cast<int>(r.call);
-  const schema::CallSpec& spec = schema::Spec(r.call);
-  for (int f = 0; f < spec.fieldCount; ++f) {
+  const schema::CallShape& shape = schema::ShapeOf(r.call);
+  for (int f = 0; f < shape.fieldCount; ++f) {
     PyObject* v = nullptr;
     switch (k.slots[c][f]) {
       case Slot::kClientProduct:
@@ -129,7 +129,7 @@ int RecordValues::Fields(const schema::Record& r, std::uint64_t call, PyObject* 
         v = Geometry(*r.geometry);
         break;
       case Slot::kValue:
-        v = Value(r, spec.fields[f], call);
+        v = Value(r, shape.fields[f], call);
         break;
     }
     if (v == nullptr) {
@@ -138,7 +138,7 @@ int RecordValues::Fields(const schema::Record& r, std::uint64_t call, PyObject* 
     }
     values[f] = v;
   }
-  return spec.fieldCount;
+  return shape.fieldCount;
 }
 
 PyObject* RecordValues::Dict(const schema::Record& r, std::uint64_t call) {

@@ -158,11 +158,11 @@ PyObject* UnknownKey(PyObject* dict, std::initializer_list<PyObject*> known) {
 // missing field is named where it is read).
 void CheckFields(PyObject* record, int call) {
   const SchemaNames& k = Names();
-  const schema::CallSpec& spec = schema::Spec(static_cast<Call>(call));
-  if (PyDict_GET_SIZE(record) <= 1 + spec.fieldCount) return;
+  const schema::CallShape& shape = schema::ShapeOf(static_cast<Call>(call));
+  if (PyDict_GET_SIZE(record) <= 1 + shape.fieldCount) return;
   if (PyObject* key = UnknownKey(record, {k.call, k.fields[call][0], k.fields[call][1]})) {
     throw FieldError{
-        "", std::string("has the field ") + Describe(key) + ", which " + spec.name + " does not take"};
+        "", std::string("has the field ") + Describe(key) + ", which " + shape.name + " does not take"};
   }
 }
 
@@ -218,15 +218,15 @@ bool RecordReader::Write(PyObject* record, std::size_t index, RecordTarget& targ
     PyObject* number = Optional(k.producerCalls, name);
     if (number == nullptr) throw FieldError{schema::kCallField, Describe(name) + " is not a producer call"};
     const int call = static_cast<int>(PyLong_AsLong(number));
-    const schema::CallSpec& spec = schema::Spec(static_cast<Call>(call));
-    callName = spec.name;
+    const schema::CallShape& shape = schema::ShapeOf(static_cast<Call>(call));
+    callName = shape.name;
     CheckFields(record, call);
 
     schema::Record r;
-    r.call = spec.call;
+    r.call = shape.call;
     std::optional<QJT_Geometry> geometry;
-    for (int f = 0; f < spec.fieldCount; ++f) {
-      const schema::Field& field = spec.fields[f];
+    for (int f = 0; f < shape.fieldCount; ++f) {
+      const schema::Field& field = shape.fields[f];
       PyObject* v = Optional(record, k.fields[call][f]);
       if (v == nullptr) {
         if (field.optional) continue;
@@ -275,7 +275,7 @@ bool RecordReader::Write(PyObject* record, std::size_t index, RecordTarget& targ
           break;
       }
     }
-    switch (spec.call) {
+    switch (shape.call) {
       case Call::kStartTransaction:
         target.StartTransaction(static_cast<unsigned short>(r.clientProduct));
         break;

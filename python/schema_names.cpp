@@ -8,15 +8,15 @@ const SchemaNames& Names() {
     n.call = PyUnicode_InternFromString(schema::kCallField);
     n.producerCalls = PyDict_New();
     for (int i = 0; i < schema::kCallCount; ++i) {
-      const schema::CallSpec& spec = schema::Spec(static_cast<schema::Call>(i));
+      const schema::CallShape& shape = schema::ShapeOf(static_cast<schema::Call>(i));
       PyObject* number = PyLong_FromLong(i);
-      PyDict_SetItemString(n.producerCalls, spec.name, number);
+      PyDict_SetItemString(n.producerCalls, shape.name, number);
       Py_DECREF(number);
-      n.consumerNames[i] = PyUnicode_InternFromString(spec.consumerName);
-      n.methods[i] = "on_" + SnakeCase(spec.name);
-      for (int f = 0; f < spec.fieldCount; ++f) {
-        n.fields[i][f] = PyUnicode_InternFromString(spec.fields[f].name);
-        n.slots[i][f] = SlotOf(spec.fields[f].name);
+      n.consumerNames[i] = PyUnicode_InternFromString(shape.consumerName);
+      n.methods[i] = "on_" + SnakeCase(shape.name);
+      for (int f = 0; f < shape.fieldCount; ++f) {
+        n.fields[i][f] = PyUnicode_InternFromString(shape.fields[f].name);
+        n.slots[i][f] = SlotOf(shape.fields[f].name);
       }
     }
     n.type = PyUnicode_InternFromString(schema::kGeometryTypeField);

@@ -20,15 +20,15 @@ using qjt::schema::Kind;
 
 TEST(StreamSchema, EveryCallIsFoundUnderBothNamesAndNoOther) {
   for (int i = 0; i < qjt::schema::kCallCount; ++i) {
-    const auto& spec = qjt::schema::Spec(static_cast<Call>(i));
-    SCOPED_TRACE(spec.name);
-    EXPECT_EQ(std::string("On") + spec.name, spec.consumerName);
-    EXPECT_EQ(qjt::schema::FindCall(spec.name), &spec);
-    EXPECT_EQ(qjt::schema::FindConsumerCall(spec.consumerName), &spec);
+    const auto& shape = qjt::schema::ShapeOf(static_cast<Call>(i));
+    SCOPED_TRACE(shape.name);
+    EXPECT_EQ(std::string("On") + shape.name, shape.consumerName);
+    EXPECT_EQ(qjt::schema::FindCall(shape.name), &shape);
+    EXPECT_EQ(qjt::schema::FindConsumerCall(shape.consumerName), &shape);
     bool consumer = true;
-    EXPECT_EQ(qjt::schema::FindAnyCall(spec.name, consumer), &spec);
+    EXPECT_EQ(qjt::schema::FindAnyCall(shape.name, consumer), &shape);
     EXPECT_FALSE(consumer);
-    EXPECT_EQ(qjt::schema::FindAnyCall(spec.consumerName, consumer), &spec);
+    EXPECT_EQ(qjt::schema::FindAnyCall(shape.consumerName, consumer), &shape);
     EXPECT_TRUE(consumer);
   }
   bool consumer;
