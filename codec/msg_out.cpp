@@ -130,26 +130,13 @@ void cMsgOutBase::Append(const char* bytes, std::size_t n) {
 #if defined(__SSE2__)
 namespace {
 
-constexpr std::size_t kLanes = 16;
-constexpr std::uintptr_t kPage = 4096;
+constexpr std::ptrdiff_t kLanes = 16;
 
-// The 16 bytes at "p", which may run past the end of the text but never
-// into the next page, so the load cannot fault; the sanitizer would report
-// the bytes past the terminator, which PutText never uses.
-#if defined(__GNUC__)
-__attribute__((no_sanitize_address))
-#endif
-inline __m128i
-LoadWithinPage(const char* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-// A bit per byte of "chunk" that is NUL, "}" or "\".
-inline int SpecialBytes(__m128i chunk) {
-  const __m128i nul = _mm_cmpeq_epi8(chunk, _mm_setzero_si128());
+// A bit per byte of "chunk" that is "}" or "\".
+inline int EscapedBytes(__m128i chunk) {
   const __m128i brace = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('}'));
   const __m128i backslash = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'));
-  return _mm_movemask_epi8(_mm_or_si128(nul, _mm_or_si128(brace, backslash)));
+  return _mm_movemask_epi8(_mm_or_si128(brace, backslash));
 }
 
 }  // namespace
@@ -157,34 +144,47 @@ inline int SpecialBytes(__m128i chunk) {
 
 template <class Coder>
 void cTMsgOut<Coder>::PutText(const char* text) {
-  // One pass that copies as it looks for the terminator and the bytes to
-  // escape: 16 bytes at a time while they hold none and stay in the page,
-  // else one byte.
+  // One pass that copies as it looks for the bytes to escape, 16 bytes at a
+  // time. The length is measured first, so that no load reaches past the
+  // terminator: the last, shorter run is tested in a zeroed copy.
   const char* p = text;
-  for (;;) {
+  const char* const end = text + std::strlen(text);
 #if defined(__SSE2__)
-    while ((reinterpret_cast<std::uintptr_t>(p) & (kPage - 1)) <= kPage - kLanes) {
-      Reserve(kLanes);
-      const __m128i chunk = LoadWithinPage(p);
-      const int special = SpecialBytes(chunk);
-      // All 16 go in; only those before the first special byte count.
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(cur), chunk);
-      if (special != 0) {
-        const int plain = __builtin_ctz(static_cast<unsigned>(special));
-        cur += plain;
-        p += plain;
-        break;
-      }
-      cur += kLanes;
-      p += kLanes;
+  while (p != end) {
+    const std::ptrdiff_t left = end - p;
+    const int lanes = left < kLanes ? static_cast<int>(left) : static_cast<int>(kLanes);
+    __m128i chunk;
+    if (lanes == kLanes) {
+      chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    } else {
+      alignas(16) char tail[kLanes] = {};
+      std::memcpy(tail, p, static_cast<std::size_t>(lanes));
+      chunk = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
     }
-#endif
+    const int escaped = EscapedBytes(chunk) & ((1 << lanes) - 1);
+    // All 16 go in; only those before the first escaped byte count.
+    Reserve(kLanes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cur), chunk);
+    if (escaped == 0) {
+      cur += lanes;
+      p += lanes;
+      continue;
+    }
+    const int plain = __builtin_ctz(static_cast<unsigned>(escaped));
+    cur += plain;
+    p += plain;
+    Reserve(2);
+    *cur++ = '\\';
+    *cur++ = *p++;
+  }
+#else
+  while (p != end) {
     const char c = *p++;
-    if (c == '\0') return;
     Reserve(2);
     if (c == '}' || c == '\\') *cur++ = '\\';
     *cur++ = c;
   }
+#endif
 }
 
 template class cTMsgOut<cBase64>;
