@@ -67,10 +67,11 @@ void EncodeStream(const Options& options, cQJT_BufferEncoder& encoder,
   std::int64_t begun = 0;  // the line of the open transaction's StartTransaction
   int next;
   while ((next = reader.Next()) == 1) {
-    const std::string at = input.Name() + ":" + std::to_string(reader.Line()) + ": ";
+    // The place of this line, spelled only for an error.
+    const auto at = [&] { return input.Name() + ":" + std::to_string(reader.Line()) + ": "; };
     if (begun == 0) {
       if (!reader.IsStartTransaction()) {
-        throw ToolError(at + reader.CallName() +
+        throw ToolError(at() + reader.CallName() +
                         " outside a transaction: a message begins with StartTransaction");
       }
       QJT_OutputInterface* out = nullptr;
@@ -79,13 +80,14 @@ void EncodeStream(const Options& options, cQJT_BufferEncoder& encoder,
       groups = OpenGroups();
       begun = reader.Line();
     } else if (reader.IsStartTransaction()) {
-      throw ToolError(at + "StartTransaction inside the transaction begun at line " + std::to_string(begun));
+      throw ToolError(at() + "StartTransaction inside the transaction begun at line " +
+                      std::to_string(begun));
     }
-    if (reader.Deliver(*check) != 0) throw ToolError(at + groups.Refusal(reader.CallName()));
+    if (reader.Deliver(*check) != 0) throw ToolError(at() + groups.Refusal(reader.CallName()));
     groups.Delivered(reader.CallName(), reader.Line());
     if (reader.IsEndTransaction()) {
       QJT_String text;
-      if (encoder.EncodeEnd(text) != 0) throw ToolError(at + "the message is too long for the encoder");
+      if (encoder.EncodeEnd(text) != 0) throw ToolError(at() + "the message is too long for the encoder");
       message(text);
       begun = 0;
     }

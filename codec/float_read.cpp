@@ -13,11 +13,11 @@
 namespace qjt {
 namespace {
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Bytes that can belong to a decimal number; the fast path hands
 // std::from_chars the run of them, which bounds it without measuring the text.
-bool IsDecimalByte(char c) {
-  return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
-}
+bool IsDecimalByte(char c) { return IsDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'; }
 
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -27,7 +27,7 @@ bool NeedsStrtod(const char* s) {
   if (IsCSpace(*s) || *s == '+') return true;
   if (*s == '-') ++s;
   if (*s == '0' && (s[1] == 'x' || s[1] == 'X')) return true;
-  return !((*s >= '0' && *s <= '9') || *s == '.');
+  return !(IsDigit(*s) || *s == '.');
 }
 
 // The C locale, made once for the life of the process (never freed: the
@@ -49,13 +49,21 @@ double ReadWithStrtod(const char*& p) {
   return value;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // 10^0 .. 10^22: every one exact in a double.
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxFraction = 22;
 constexpr std::uint64_t kExactInteger = std::uint64_t{1} << 53;  // and every integer below it
+
+// The decimal number from "p" to "end", read by from_chars; strtod reads
+// what it cannot (nothing read, or out of range).
+double ReadMeasured(const char*& p, const char* end) {
+  double value = 0.0;
+  const std::from_chars_result r = std::from_chars(p, end, value, std::chars_format::general);
+  if (r.ec != std::errc()) return ReadWithStrtod(p);
+  p = r.ptr;
+  return value;
+}
 
 // The general reading, for the text at "p" when it is none of the forms
 // the caller reads itself.
@@ -63,20 +71,7 @@ double ReadGeneral(const char*& p) {
   if (NeedsStrtod(p)) return ReadWithStrtod(p);
   const char* last = p;
   while (IsDecimalByte(*last)) ++last;
-  double value = 0.0;
-  const std::from_chars_result r = std::from_chars(p, last, value, std::chars_format::general);
-  if (r.ec != std::errc()) return ReadWithStrtod(p);  // nothing read, or out of range
-  p = r.ptr;
-  return value;
-}
-
-// The decimal number from "p" to "end", which from_chars reads whole.
-double ReadMeasured(const char*& p, const char* end) {
-  double value = 0.0;
-  const std::from_chars_result r = std::from_chars(p, end, value, std::chars_format::general);
-  if (r.ec != std::errc()) return ReadWithStrtod(p);  // out of range
-  p = r.ptr;
-  return value;
+  return ReadMeasured(p, last);
 }
 
 #if defined(__SIZEOF_INT128__)

@@ -5,7 +5,6 @@
 // own range tests first.
 #include "qjt/filter_builder.h"
 
-#include <cstring>
 #include <deque>
 #include <string>
 #include <unordered_map>

@@ -195,12 +195,6 @@ std::size_t Node::Next() const {
   return t.type == Type::kArray || t.type == Type::kObject ? t.next : index_ + 1;
 }
 
-Node Node::operator[](std::size_t i) const {
-  std::size_t at = index_ + 1;
-  while (i-- > 0) at = Node(document_, at).Next();
-  return Node(document_, at);
-}
-
 Node::Members Node::items() const { return Members(document_, index_ + 1, QJT_TOKEN.next); }
 
 bool Node::find(std::string_view key, Node& value) const {

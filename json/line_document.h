@@ -41,9 +41,6 @@ class Node {
   // Arrays and objects: the number of elements or members.
   std::size_t size() const;
   bool empty() const { return size() == 0; }
-  // REQUIRES: is_array() and "i" < size(). Walks the elements before "i":
-  // loops over an array go from First to Following instead.
-  Node operator[](std::size_t i) const;
   // The first element of an array. REQUIRES: !empty().
   Node First() const { return Node(document_, index_ + 1); }
   // The value after this one in its array.

@@ -42,9 +42,8 @@ struct WriterState : qjt::schema::RecordSink {
   const bool producerNames;
   bool good = true;
   std::string error;
-  std::string line;     // lines not yet handed to the stream
-  QJT_UID object;       // the current object, for error messages
-  std::string spelled;  // a text's UTF-8 spelling in latin-1 mode
+  std::string line;  // lines not yet handed to the stream
+  QJT_UID object;    // the current object, for error messages
 };
 
 void WriterState::Uid(QJT_UID uid) {

@@ -249,7 +249,7 @@ record that began a transaction the records do not end.)");
           encoder.CallAll(records);
         }
         const std::string text = file.Read();
-        const char* errors = texts == "utf-8" || texts == "utf8" ? "surrogateescape" : nullptr;
+        const char* errors = TextsArgument(texts) == TextMode::kUtf8 ? "surrogateescape" : nullptr;
         PyObject* s =
             errors != nullptr
                 ? PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), errors)

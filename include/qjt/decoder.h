@@ -16,7 +16,7 @@
 // period, which a read-only message's Decode keeps in the thread's buffer);
 // all of it is freed before Decode returns, but for what the thread keeps
 // for the next message (until it ends): up to 4096 of the geometry's
-// 48-byte blocks and a text buffer of up to 64 KiB. With QJT_DecodeLimits
+// blocks (48 bytes of heap each) and a text buffer of up to 64 KiB. With QJT_DecodeLimits
 // that is at most 48 * (geometryVertices + geometryPolylines) +
 // 2 * textBytes + 17 KiB, whatever the message holds. No stack frame of
 // Decode takes more than 1 KiB: it runs on a thread whose stack is 16 KiB,

@@ -2,7 +2,7 @@
 // into polylines, and QJT_Geometry, an outline with holes, a layer, a width
 // and a kind. A geometry owns its polylines and a polyline its vertices; only
 // the geometry creates and destroys polylines. Not synchronised. Vertices
-// and polylines take 48-byte blocks that each thread keeps when they are
+// and polylines take 40-byte blocks (48 bytes of heap each) that each thread keeps when they are
 // destroyed (up to 4096, freed when it ends), so building a geometry like
 // one dropped before allocates nothing; a geometry may be destroyed on
 // another thread than the one that built it.
