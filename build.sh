@@ -9,9 +9,10 @@
 #   ./build.sh bench     build and run the benchmarks
 #   ./build.sh bench-python  time the Python module against json and msgpack
 #   ./build.sh docs      the API reference (build-docs/html), failing on any doxygen warning
+# JOBS=N in the environment limits every step to N parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Installs the Debian packages a step needs when they are missing. With
 # QJT_NO_INSTALL=1 in the environment it installs nothing: it names what is
@@ -114,7 +115,7 @@ case "${1:-}" in
     echo "API reference: build-docs/html/index.html"
     ;;
   *)
-    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
