@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_TO_RUN=${1:-60}
 BUILD=${QJT_FUZZ_BUILD_DIR:-build-fuzz}
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 case "${2:-decode}" in
   decode) TARGET=qjt_fuzz_decode SEEDS=(fuzz/corpus fuzz/findings) DICT=fuzz/decode.dict ;;
   json) TARGET=qjt_fuzz_json SEEDS=(fuzz/json/corpus fuzz/json/findings) DICT=fuzz/json.dict ;;

@@ -25,7 +25,7 @@ quiet() {
 
 quiet cmake -S . -B "$work/build" -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=OFF -DQJT_WERROR=ON \
   -DCMAKE_INSTALL_PREFIX="$work/prefix"
-quiet cmake --build "$work/build" -j "$(nproc)"
+quiet cmake --build "$work/build" -j "${JOBS:-$(nproc)}"
 quiet cmake --install "$work/build"
 
 quiet cmake -S tests/install_consumer -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/prefix"
@@ -46,7 +46,7 @@ quiet c++ "${strict[@]}" tests/install_consumer/consumer.cpp "${qjt_flags[@]}" \
 "$work/pkg_consumer"
 # Embedded with add_subdirectory: qjt leaves the parent's defaults alone.
 quiet cmake -S tests/embed_consumer -B "$work/embedded" -DQJT_SOURCE_DIR="$PWD" -DQJT_WERROR=ON
-quiet cmake --build "$work/embedded" -j "$(nproc)" --target consumer
+quiet cmake --build "$work/embedded" -j "${JOBS:-$(nproc)}" --target consumer
 "$work/embedded/consumer"
 
 for header in "$work/prefix/include/qjt/"*.h; do
