@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/corpus.h"
-#include "json/stream_schema.h"
+#include "schema/stream_schema.h"
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
 #include "qjt/geometry.h"

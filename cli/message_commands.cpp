@@ -11,7 +11,7 @@
 #include "cli/tool_error.h"
 #include "codec/format.h"
 #include "codec/scramble.h"
-#include "json/stream_schema.h"
+#include "schema/stream_schema.h"
 #include "qjt/debug.h"
 #include "qjt/decode_report.h"
 #include "qjt/decoder.h"

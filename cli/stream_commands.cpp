@@ -11,7 +11,7 @@
 #include "cli/message_file.h"
 #include "cli/tool_error.h"
 #include "codec/scramble.h"
-#include "json/text_mode.h"
+#include "schema/text_mode.h"
 #include "qjt/encoder.h"
 #include "qjt/json.h"
 #include "qjt/order_check.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "json/stream_schema.h"
+#include "schema/stream_schema.h"
 #include "qjt/dictionary_builder.h"
 
 namespace qjt::json {

@@ -9,8 +9,8 @@
 
 #include "json/json_error.h"
 #include "json/line_document.h"
-#include "json/stream_schema.h"
-#include "json/text_mode.h"
+#include "schema/stream_schema.h"
+#include "schema/text_mode.h"
 #include "qjt/geometry.h"
 #include "qjt/json.h"
 

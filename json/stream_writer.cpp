@@ -4,8 +4,8 @@
 #include <string>
 
 #include "json/json_text.h"
-#include "json/stream_schema.h"
-#include "json/text_mode.h"
+#include "schema/stream_schema.h"
+#include "schema/text_mode.h"
 #include "qjt/geometry.h"
 #include "qjt/json.h"
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "json/stream_schema.h"
+#include "schema/stream_schema.h"
 #include "python/record_values.h"
 
 namespace qjt::python {

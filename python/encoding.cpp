@@ -13,7 +13,7 @@
 #include <string>
 
 #include "codec/scramble.h"
-#include "json/stream_schema.h"
+#include "schema/stream_schema.h"
 #include "python/records.h"
 #include "python/schema_names.h"
 #include "python/stream_encoder.h"

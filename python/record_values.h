@@ -1,5 +1,5 @@
 // The Python spelling of what a decoder delivers: each consumer call as a
-// dict of the stream schema (json/stream_schema.h) under its consumer name,
+// dict of the stream schema (schema/stream_schema.h) under its consumer name,
 // {"call": "OnAddObject", "uid": [1003, 5000]}, or as the values of its
 // fields for a consumer object's method. Keys and call names are interned
 // once, so a record costs its dict and its values only. Needs the GIL.
@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "json/stream_schema.h"
+#include "schema/stream_schema.h"
 #include "python/texts.h"
 
 namespace qjt::python {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "json/text_mode.h"
+#include "schema/text_mode.h"
 #include "python/schema_names.h"
 
 namespace qjt::python {

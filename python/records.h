@@ -1,4 +1,4 @@
-// Records of the stream schema (json/stream_schema.h), given as Python dicts,
+// Records of the stream schema (schema/stream_schema.h), given as Python dicts,
 // turned into calls on a QJT_OutputInterface: {"call": "AddObject", "uid":
 // [1003, 5000]} and so on, the same objects as the tool's JSON Lines. A text
 // value is a str (spelled by the text mode) or bytes (taken as they are).
@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 
-#include "json/stream_schema.h"
+#include "schema/stream_schema.h"
 #include "python/texts.h"
 
 namespace qjt::python {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/ascii.h"
-#include "json/stream_schema.h"
+#include "schema/stream_schema.h"
 
 namespace qjt::python {
 

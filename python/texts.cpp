@@ -1,6 +1,6 @@
 #include "python/texts.h"
 
-#include "json/text_mode.h"
+#include "schema/text_mode.h"
 
 #include <cstring>
 

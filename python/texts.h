@@ -1,6 +1,6 @@
 // Texts between Python and a change stream. A stream text is a NUL-ended
 // byte string; Python sees it as str in one of the text modes of
-// json/text_mode.h, or as bytes. CPython's own UTF-8 and latin-1 codecs
+// schema/text_mode.h, or as bytes. CPython's own UTF-8 and latin-1 codecs
 // spell the texts: they follow the same rules as text_mode.h and fill the
 // str in one pass. Needs the GIL.
 #ifndef QJT_PYTHON_TEXTS_H

@@ -8,8 +8,8 @@
 #include "bench/corpus.h"
 #include "every_call.h"
 #include "feed.h"
-#include "json/stream_schema.h"
-#include "json/text_mode.h"
+#include "schema/stream_schema.h"
+#include "schema/text_mode.h"
 #include "qjt/geometry.h"
 #include "recorder.h"
 

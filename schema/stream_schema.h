@@ -31,8 +31,8 @@
 //
 // A decoded geometry is spelled from what the consumer receives: "path" when
 // IsPath, "filled" when IsFilled, else "closed".
-#ifndef QJT_JSON_STREAM_SCHEMA_H
-#define QJT_JSON_STREAM_SCHEMA_H
+#ifndef QJT_SCHEMA_STREAM_SCHEMA_H
+#define QJT_SCHEMA_STREAM_SCHEMA_H
 
 #include <cstddef>
 #include <cstdint>
@@ -240,4 +240,4 @@ class RecordSink : public QJT_InputInterface {
 
 }  // namespace qjt::schema
 
-#endif  // QJT_JSON_STREAM_SCHEMA_H
+#endif  // QJT_SCHEMA_STREAM_SCHEMA_H

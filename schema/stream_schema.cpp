@@ -1,4 +1,4 @@
-#include "json/stream_schema.h"
+#include "schema/stream_schema.h"
 
 #include <cassert>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "json/text_mode.h"
+#include "schema/text_mode.h"
 
 #include <cstdint>
 #include <cstring>

@@ -11,8 +11,8 @@
 //
 // A text ends at its first NUL, as in the library: whatever follows a U+0000
 // is not carried. Pure functions; any thread.
-#ifndef QJT_JSON_TEXT_MODE_H
-#define QJT_JSON_TEXT_MODE_H
+#ifndef QJT_SCHEMA_TEXT_MODE_H
+#define QJT_SCHEMA_TEXT_MODE_H
 
 #include <cstddef>
 #include <string>
@@ -45,4 +45,4 @@ std::size_t StringFromText(std::string_view bytes, TextMode mode, std::string& o
 
 }  // namespace qjt::text
 
-#endif  // QJT_JSON_TEXT_MODE_H
+#endif  // QJT_SCHEMA_TEXT_MODE_H
