@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "bench/corpus.h"
-#include "schema/stream_schema.h"
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
 #include "qjt/geometry.h"
 #include "qjt/json.h"
 #include "qjt/order_check.h"
+#include "schema/stream_schema.h"
 #include "tests/feed.h"
 
 namespace {

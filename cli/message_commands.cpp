@@ -11,13 +11,13 @@
 #include "cli/tool_error.h"
 #include "codec/format.h"
 #include "codec/scramble.h"
-#include "schema/stream_schema.h"
 #include "qjt/debug.h"
 #include "qjt/decode_report.h"
 #include "qjt/decoder.h"
 #include "qjt/filter.h"
 #include "qjt/filter_builder.h"
 #include "qjt/json.h"
+#include "schema/stream_schema.h"
 
 namespace qjt::cli {
 

@@ -11,10 +11,10 @@
 #include "cli/message_file.h"
 #include "cli/tool_error.h"
 #include "codec/scramble.h"
-#include "schema/text_mode.h"
 #include "qjt/encoder.h"
 #include "qjt/json.h"
 #include "qjt/order_check.h"
+#include "schema/text_mode.h"
 
 namespace qjt::cli {
 

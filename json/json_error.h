@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "schema/stream_schema.h"
 #include "qjt/dictionary_builder.h"
+#include "schema/stream_schema.h"
 
 namespace qjt::json {
 

@@ -9,10 +9,10 @@
 
 #include "json/json_error.h"
 #include "json/line_document.h"
-#include "schema/stream_schema.h"
-#include "schema/text_mode.h"
 #include "qjt/geometry.h"
 #include "qjt/json.h"
+#include "schema/stream_schema.h"
+#include "schema/text_mode.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "json/json_text.h"
-#include "schema/stream_schema.h"
-#include "schema/text_mode.h"
 #include "qjt/geometry.h"
 #include "qjt/json.h"
+#include "schema/stream_schema.h"
+#include "schema/text_mode.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "schema/stream_schema.h"
 #include "python/record_values.h"
+#include "schema/stream_schema.h"
 
 namespace qjt::python {
 

@@ -13,11 +13,11 @@
 #include <string>
 
 #include "codec/scramble.h"
-#include "schema/stream_schema.h"
 #include "python/records.h"
 #include "python/schema_names.h"
 #include "python/stream_encoder.h"
 #include "python/texts.h"
+#include "schema/stream_schema.h"
 
 namespace py = pybind11;
 

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "schema/stream_schema.h"
 #include "python/texts.h"
+#include "schema/stream_schema.h"
 
 namespace qjt::python {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "schema/text_mode.h"
 #include "python/schema_names.h"
+#include "schema/text_mode.h"
 
 namespace qjt::python {
 namespace {

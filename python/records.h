@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <string>
 
-#include "schema/stream_schema.h"
 #include "python/texts.h"
+#include "schema/stream_schema.h"
 
 namespace qjt::python {
 

@@ -8,10 +8,10 @@
 #include "bench/corpus.h"
 #include "every_call.h"
 #include "feed.h"
-#include "schema/stream_schema.h"
-#include "schema/text_mode.h"
 #include "qjt/geometry.h"
 #include "recorder.h"
+#include "schema/stream_schema.h"
+#include "schema/text_mode.h"
 
 namespace {
 
