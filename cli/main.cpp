@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/tool_error.h"
+#include "schema/text_mode.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void Table(CLI::App* command, Options& o) {
 
 void Texts(CLI::App* command, Options& o) {
   command->add_option("--texts", o.texts, "How texts are spelled in JSON: utf-8 (default) or latin1")
-      ->check(CLI::IsMember({"utf-8", "utf8", "latin1", "latin-1"}));
+      ->check(CLI::IsMember(qjt::text::kTextModeSpellings));
 }
 
 }  // namespace

@@ -103,10 +103,13 @@ void EncodeStream(const Options& options, cQJT_BufferEncoder& encoder,
 }  // namespace
 
 QJT_JsonTexts ParseTexts(const std::string& name) {
-  qjt::text::TextMode mode = qjt::text::TextMode::kUtf8;
-  if (!qjt::text::ParseTextMode(name, mode))
-    throw ToolError("--texts: \"" + name + "\" is neither utf-8 nor latin1");
-  return mode == qjt::text::TextMode::kLatin1 ? QJT_JsonTexts::latin1 : QJT_JsonTexts::utf8;
+  QJT_JsonTexts mode = QJT_JsonTexts::utf8;
+  if (!qjt::text::ParseTextMode(name, mode)) {
+    throw ToolError("--texts: \"" + name + "\" is neither " +
+                    std::string(qjt::text::TextModeName(QJT_JsonTexts::utf8)) + " nor " +
+                    std::string(qjt::text::TextModeName(QJT_JsonTexts::latin1)));
+  }
+  return mode;
 }
 
 int Encode(const Options& options) {

@@ -35,9 +35,7 @@ namespace qjt::json {
 
 // Hidden, unlike the nested State of the exported class.
 struct ReaderState {
-  ReaderState(std::istream& in, QJT_JsonTexts texts)
-      : in(in),
-        mode(texts == QJT_JsonTexts::latin1 ? qjt::text::TextMode::kLatin1 : qjt::text::TextMode::kUtf8) {}
+  ReaderState(std::istream& in, QJT_JsonTexts texts) : in(in), mode(texts) {}
 
   // Parses "line" into the record; false for a line to skip.
   bool Parse();

@@ -49,7 +49,7 @@ py::bytes Transformed(const py::bytes& data, Change change) {
 // themselves.
 TextMode EncodingTexts(const std::string& texts) {
   const TextMode mode = TextsArgument(texts);
-  if (mode == TextMode::kBytes) {
+  if (!mode) {
     throw py::value_error(
         "texts='bytes' is for decoding; to encode a text as it is, give its value as bytes");
   }
@@ -249,7 +249,7 @@ record that began a transaction the records do not end.)");
           encoder.CallAll(records);
         }
         const std::string text = file.Read();
-        const char* errors = TextsArgument(texts) == TextMode::kUtf8 ? "surrogateescape" : nullptr;
+        const char* errors = TextsArgument(texts) == text::TextMode::utf8 ? "surrogateescape" : nullptr;
         PyObject* s =
             errors != nullptr
                 ? PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), errors)

@@ -312,10 +312,10 @@ const char* RecordReader::Text(PyObject* v, const char* field) {
     PyErr_Clear();
     throw FieldError{field, "holds a lone surrogate, which no text can carry"};
   }
-  if (texts_ != TextMode::kLatin1 || PyUnicode_IS_ASCII(v)) return utf8;
+  if (texts_ != text::TextMode::latin1 || PyUnicode_IS_ASCII(v)) return utf8;
   scratch_.clear();
   const std::size_t bad = text::TextFromString(std::string_view(utf8, static_cast<std::size_t>(size)),
-                                               text::TextMode::kLatin1, scratch_);
+                                               text::TextMode::latin1, scratch_);
   if (bad != text::kValid) {
     std::size_t position = 0;  // characters before the bad one
     for (std::size_t i = 0; i < bad; ++i) position += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;

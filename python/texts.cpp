@@ -1,31 +1,25 @@
 #include "python/texts.h"
 
-#include "schema/text_mode.h"
-
 #include <cstring>
 
 namespace qjt::python {
 
 TextMode ParseTextMode(const std::string& name) {
-  text::TextMode mode = text::TextMode::kUtf8;
-  if (text::ParseTextMode(name, mode))
-    return mode == text::TextMode::kUtf8 ? TextMode::kUtf8 : TextMode::kLatin1;
-  if (name == "bytes") return TextMode::kBytes;
-  PyErr_Format(PyExc_ValueError, "texts must be 'utf-8', 'latin1' or 'bytes', not '%s'", name.c_str());
-  return TextMode::kUtf8;
+  text::TextMode mode = text::TextMode::utf8;
+  if (text::ParseTextMode(name, mode)) return mode;
+  if (name == "bytes") return std::nullopt;
+  const std::string utf8(text::TextModeName(text::TextMode::utf8));
+  const std::string latin1(text::TextModeName(text::TextMode::latin1));
+  PyErr_Format(PyExc_ValueError, "texts must be '%s', '%s' or 'bytes', not '%s'", utf8.c_str(),
+               latin1.c_str(), name.c_str());
+  return text::TextMode::utf8;
 }
 
 PyObject* TextToPython(const char* text, TextMode mode) {
   const auto n = static_cast<Py_ssize_t>(std::strlen(text));
-  switch (mode) {
-    case TextMode::kUtf8:
-      return PyUnicode_DecodeUTF8(text, n, nullptr);
-    case TextMode::kLatin1:
-      return PyUnicode_DecodeLatin1(text, n, nullptr);
-    case TextMode::kBytes:
-      break;
-  }
-  return PyBytes_FromStringAndSize(text, n);
+  if (!mode) return PyBytes_FromStringAndSize(text, n);
+  if (*mode == text::TextMode::utf8) return PyUnicode_DecodeUTF8(text, n, nullptr);
+  return PyUnicode_DecodeLatin1(text, n, nullptr);
 }
 
 void ExplainTextError(const std::string& where) {

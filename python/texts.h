@@ -8,11 +8,15 @@
 
 #include <Python.h>
 
+#include <optional>
 #include <string>
+
+#include "schema/text_mode.h"
 
 namespace qjt::python {
 
-enum class TextMode { kUtf8, kLatin1, kBytes };
+// A text mode of text_mode.h, or none for "bytes": texts as Python bytes.
+using TextMode = std::optional<text::TextMode>;
 
 // A text mode of text_mode.h, or "bytes"; anything else sets ValueError
 // (the caller checks PyErr_Occurred).

@@ -5,14 +5,14 @@
 
 namespace qjt::text {
 
+std::string_view TextModeName(TextMode mode) { return kTextModeSpellings[mode == TextMode::utf8 ? 0 : 2]; }
+
 bool ParseTextMode(std::string_view name, TextMode& mode) {
-  if (name == "utf-8" || name == "utf8") {
-    mode = TextMode::kUtf8;
-    return true;
-  }
-  if (name == "latin1" || name == "latin-1") {
-    mode = TextMode::kLatin1;
-    return true;
+  for (std::size_t i = 0; i < kTextModeSpellings.size(); ++i) {
+    if (name == kTextModeSpellings[i]) {
+      mode = i < 2 ? TextMode::utf8 : TextMode::latin1;
+      return true;
+    }
   }
   return false;
 }
@@ -53,7 +53,7 @@ std::size_t FindInvalidUtf8(std::string_view bytes) {
 std::size_t TextFromString(std::string_view utf8, TextMode mode, std::string& out) {
   const std::size_t nul = utf8.find('\0');
   if (nul != std::string_view::npos) utf8 = utf8.substr(0, nul);
-  if (mode == TextMode::kUtf8) {
+  if (mode == TextMode::utf8) {
     out.append(utf8);
     return kValid;
   }
@@ -73,7 +73,7 @@ std::size_t TextFromString(std::string_view utf8, TextMode mode, std::string& ou
 }
 
 std::size_t StringFromText(std::string_view bytes, TextMode mode, std::string& out) {
-  if (mode == TextMode::kUtf8) {
+  if (mode == TextMode::utf8) {
     const std::size_t bad = FindInvalidUtf8(bytes);
     if (bad == kValid) out.append(bytes);
     return bad;

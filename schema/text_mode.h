@@ -14,17 +14,29 @@
 #ifndef QJT_SCHEMA_TEXT_MODE_H
 #define QJT_SCHEMA_TEXT_MODE_H
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "qjt/json.h"
+
 namespace qjt::text {
 
-enum class TextMode { kUtf8, kLatin1 };
+// The text modes are the public QJT_JsonTexts, so that a front end hands a
+// parsed mode to the JSON component as it is.
+using TextMode = QJT_JsonTexts;
 
 constexpr std::size_t kValid = static_cast<std::size_t>(-1);
 
-// Parses "name" ("utf-8"/"utf8" or "latin1"/"latin-1"); false for others.
+// Every name ParseTextMode takes: utf-8's two spellings, then latin1's, each
+// mode's own name before its other spelling.
+constexpr std::array<std::string_view, 4> kTextModeSpellings = {"utf-8", "utf8", "latin1", "latin-1"};
+
+// The name help and messages give "mode": "utf-8" or "latin1".
+std::string_view TextModeName(TextMode mode);
+
+// Parses "name" (one of kTextModeSpellings); false for others.
 bool ParseTextMode(std::string_view name, TextMode& mode);
 
 // The offset of the first byte of "bytes" at which valid UTF-8 stops

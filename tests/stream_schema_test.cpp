@@ -126,7 +126,7 @@ TEST(TextMode, Utf8ValidationNamesTheFirstBadByte) {
     SCOPED_TRACE(row.bytes);
     EXPECT_EQ(qjt::text::FindInvalidUtf8(row.bytes), row.bad);
     std::string out;
-    EXPECT_EQ(qjt::text::StringFromText(row.bytes, TextMode::kUtf8, out), row.bad);
+    EXPECT_EQ(qjt::text::StringFromText(row.bytes, TextMode::utf8, out), row.bad);
   }
 }
 
@@ -134,31 +134,53 @@ TEST(TextMode, Latin1SpellsEveryByteStringOnceAndBack) {
   std::string all;
   for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
   std::string spelled;
-  ASSERT_EQ(qjt::text::StringFromText(all, TextMode::kLatin1, spelled), kValid);
+  ASSERT_EQ(qjt::text::StringFromText(all, TextMode::latin1, spelled), kValid);
   EXPECT_EQ(qjt::text::FindInvalidUtf8(spelled), kValid);
   EXPECT_EQ(spelled.size(), 127u + 2u * 128u);
   std::string back;
-  ASSERT_EQ(qjt::text::TextFromString(spelled, TextMode::kLatin1, back), kValid);
+  ASSERT_EQ(qjt::text::TextFromString(spelled, TextMode::latin1, back), kValid);
   EXPECT_EQ(back, all);
 
   std::string out;
-  EXPECT_EQ(qjt::text::TextFromString("ab\xC4\x80", TextMode::kLatin1, out), 2u);  // U+0100
+  EXPECT_EQ(qjt::text::TextFromString("ab\xC4\x80", TextMode::latin1, out), 2u);  // U+0100
   out.clear();
-  EXPECT_EQ(qjt::text::TextFromString("\xE2\x82\xAC", TextMode::kLatin1, out), 0u);  // U+20AC
+  EXPECT_EQ(qjt::text::TextFromString("\xE2\x82\xAC", TextMode::latin1, out), 0u);  // U+20AC
 }
 
 TEST(TextMode, TextsEndAtTheirFirstNul) {
-  for (TextMode mode : {TextMode::kUtf8, TextMode::kLatin1}) {
+  for (TextMode mode : {TextMode::utf8, TextMode::latin1}) {
     std::string out;
     EXPECT_EQ(qjt::text::TextFromString(std::string("ab\0c\xC4\x80", 6), mode, out), kValid);
     EXPECT_EQ(out, "ab");
   }
   TextMode mode;
   EXPECT_TRUE(qjt::text::ParseTextMode("latin1", mode));
-  EXPECT_EQ(mode, TextMode::kLatin1);
+  EXPECT_EQ(mode, TextMode::latin1);
   EXPECT_TRUE(qjt::text::ParseTextMode("utf-8", mode));
-  EXPECT_EQ(mode, TextMode::kUtf8);
+  EXPECT_EQ(mode, TextMode::utf8);
   EXPECT_FALSE(qjt::text::ParseTextMode("ascii", mode));
+}
+
+// Front ends list these names in help and errors: each parses to its mode,
+// and a mode's own name is the one that parses back to it.
+TEST(TextMode, EveryNameParsesToItsMode) {
+  const struct {
+    std::string_view name;
+    TextMode mode;
+  } rows[] = {{"utf-8", TextMode::utf8},
+              {"utf8", TextMode::utf8},
+              {"latin1", TextMode::latin1},
+              {"latin-1", TextMode::latin1}};
+  ASSERT_EQ(std::size(rows), qjt::text::kTextModeSpellings.size());
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_EQ(qjt::text::kTextModeSpellings[i], rows[i].name);
+    TextMode mode = rows[i].mode == TextMode::utf8 ? TextMode::latin1 : TextMode::utf8;
+    EXPECT_TRUE(qjt::text::ParseTextMode(rows[i].name, mode));
+    EXPECT_EQ(mode, rows[i].mode);
+  }
+  EXPECT_EQ(qjt::text::TextModeName(TextMode::utf8), "utf-8");
+  EXPECT_EQ(qjt::text::TextModeName(TextMode::latin1), "latin1");
 }
 
 }  // namespace
