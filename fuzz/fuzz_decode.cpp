@@ -27,6 +27,7 @@
 #include "qjt/dictionary.h"
 #include "qjt/filter.h"
 #include "qjt/geometry.h"
+#include "qjt/inspect.h"
 #include "qjt/interface_list.h"
 
 namespace {
@@ -243,6 +244,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          checked.skippedBytes != report.skippedBytes || checked.calls != 0)) {
       Broken();
     }
+  }
+  {
+    // The raw view walks every byte in order, once, within the text.
+    struct Ordered : QJT_RawVisitor {
+      void OnRecord(const QJT_RawRecord& r) override {
+        if (r.offset < last) Broken();
+        last = r.offset;
+      }
+      std::int64_t last = 0;
+    } ordered;
+    if (QJT_WalkPlainText(text.data(), length, ordered) > length) Broken();
   }
   if (size > 0) {
     // The raw bytes read-only, in a buffer of exactly their length without

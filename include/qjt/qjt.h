@@ -14,6 +14,7 @@
 #include "qjt/filter_builder.h"
 #include "qjt/geometry.h"
 #include "qjt/input_base.h"
+#include "qjt/inspect.h"
 #include "qjt/interface_list.h"
 #include "qjt/interfaces.h"
 #include "qjt/order_check.h"
