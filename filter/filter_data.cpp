@@ -1,6 +1,6 @@
 // The filter data's exported queries; the layout of its bits is in
-// dictionary/filter_bits.h, its listing in dictionary/listings.cpp.
-#include "dictionary/filter_bits.h"
+// filter/filter_bits.h, its listing in dictionary/listings.cpp.
+#include "filter/filter_bits.h"
 #include "qjt/dictionary.h"
 
 bool QJT_FilterData::GetBit(const unsigned char* const bits, int bit) const {

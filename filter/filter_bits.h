@@ -2,8 +2,8 @@
 // bit % 8 of byte bit / 8, the low bit first. The exported queries of
 // QJT_FilterData and the filter's own tests both read the sets through this,
 // and the filter builder writes them through it.
-#ifndef QJT_DICTIONARY_FILTER_BITS_H
-#define QJT_DICTIONARY_FILTER_BITS_H
+#ifndef QJT_FILTER_FILTER_BITS_H
+#define QJT_FILTER_FILTER_BITS_H
 
 #include <cstddef>
 #include <cstdint>
@@ -26,4 +26,4 @@ inline std::size_t FilterBytes(std::int32_t count) {
 
 }  // namespace qjt
 
-#endif  // QJT_DICTIONARY_FILTER_BITS_H
+#endif  // QJT_FILTER_FILTER_BITS_H

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "codec/format.h"
-#include "dictionary/filter_bits.h"
 #include "dictionary/numbering.h"
+#include "filter/filter_bits.h"
 
 QJT_FilterImpl::QJT_FilterImpl() : filterData(nullptr), dtd(nullptr) {}
 QJT_FilterImpl::~QJT_FilterImpl() = default;

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "dictionary/filter_bits.h"
 #include "dictionary/numbering.h"
+#include "filter/filter_bits.h"
 
 namespace {
 
