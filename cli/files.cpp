@@ -1,10 +1,12 @@
 #include "cli/files.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -32,67 +34,89 @@ std::string InputFile::ReadAll() {
   return all.str();
 }
 
-OutputFile::OutputFile(const std::string& path)
-    : target_(path == "-" ? std::string() : path), toStdout_(target_.empty()) {}
+namespace {
 
-OutputFile::~OutputFile() {
-  if (file_.is_open()) file_.close();
-  if (!temporary_.empty() && (!committed_ || toStdout_)) std::remove(temporary_.c_str());
+// "path" with every symbolic link along its last component followed: the
+// file that writing to "path" would reach (it need not exist yet).
+std::string FollowLinks(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat link {};
+    if (lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return at;
+    std::vector<char> target(PATH_MAX + 1);
+    const ssize_t n = readlink(at.c_str(), target.data(), target.size() - 1);
+    if (n < 0) throw ToolError(path + ": cannot follow the link: " + std::strerror(errno));
+    const std::string next(target.data(), static_cast<std::size_t>(n));
+    // A relative link is read from the folder that holds it.
+    const std::size_t slash = at.rfind('/');
+    at = next[0] == '/' || slash == std::string::npos ? next : at.substr(0, slash + 1) + next;
+  }
+  throw ToolError(path + ": cannot follow the link: " + std::strerror(ELOOP));
 }
 
-void OutputFile::OpenTemporary(const std::string& beside) {
-  std::vector<char> name(beside.begin(), beside.end());
-  const char suffix[] = ".qjt-XXXXXX";
-  name.insert(name.end(), suffix, suffix + sizeof suffix);
-  const int fd = mkstemp(name.data());
-  if (fd < 0) throw ToolError(beside + ": cannot create a file beside it: " + std::strerror(errno));
-  // mkstemp makes the file private; the output gets the mode any new file gets.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  close(fd);
-  temporary_ = name.data();
+std::string ScratchFolder() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && *dir ? dir : "/tmp";
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path) : target_(path == "-" ? std::string() : path) {
+  if (target_.empty()) {
+    out_ = &std::cout;
+    return;
+  }
+  final_ = FollowLinks(target_);
+  existed_ = stat(final_.c_str(), &old_) == 0;
+  if (existed_ && S_ISDIR(old_.st_mode)) throw ToolError(target_ + ": is a directory; -o names a file");
+  replace_ = !existed_ || S_ISREG(old_.st_mode);
 }
 
 std::ostream& OutputFile::Stream() {
-  if (toStdout_) return std::cout;
-  if (!file_.is_open()) {
-    OpenTemporary(target_);
-    file_.open(temporary_, std::ios::binary | std::ios::trunc);
-    if (!file_) throw ToolError(target_ + ": cannot write: " + std::strerror(errno));
+  if (out_ != nullptr) return *out_;
+  if (replace_) {
+    temporary_ = std::make_unique<TemporaryFile>(final_, existed_ ? &old_ : nullptr);
+    file_.open(temporary_->Path(), std::ios::binary | std::ios::trunc);
+  } else {
+    file_.open(final_, std::ios::binary | std::ios::out);
   }
+  if (!file_) throw ToolError(target_ + ": cannot write: " + std::strerror(errno));
+  out_ = &file_;
   return file_;
 }
 
 const std::string& OutputFile::LibraryPath() {
-  if (temporary_.empty()) {
-    const char* dir = std::getenv("TMPDIR");
-    OpenTemporary(toStdout_ ? std::string(dir != nullptr && *dir ? dir : "/tmp") + "/stdout" : target_);
+  if (!temporary_) {
+    if (replace_) {
+      temporary_ = std::make_unique<TemporaryFile>(final_, existed_ ? &old_ : nullptr);
+    } else {
+      temporary_ = std::make_unique<TemporaryFile>(ScratchFolder() + "/qjt-output", nullptr);
+    }
   }
-  return temporary_;
+  return temporary_->Path();
 }
 
 void OutputFile::Commit() {
-  committed_ = true;
-  if (toStdout_) {
-    if (!temporary_.empty()) {
-      std::ifstream copy(temporary_, std::ios::binary);
-      std::cout << copy.rdbuf();
+  const std::string name = target_.empty() ? "<stdout>" : target_;
+  if (!replace_) {
+    // Standard output, a device or a FIFO: what the library wrote is copied
+    // out, so that a write error is seen here too.
+    std::ostream& out = Stream();
+    if (temporary_) {
+      std::ifstream copy(temporary_->Path(), std::ios::binary);
+      if (copy.peek() != std::ifstream::traits_type::eof()) out << copy.rdbuf();
     }
-    std::cout.flush();
-    if (!std::cout) throw ToolError("<stdout>: cannot write");
+    out.flush();
+    if (file_.is_open()) file_.close();
+    if (!out) throw ToolError(name + ": cannot write: " + std::strerror(errno));
     return;
   }
+  if (!temporary_) Stream();  // nothing was written: an empty file
   if (file_.is_open()) {
     file_.close();
-    if (file_.fail()) throw ToolError(target_ + ": cannot write: " + std::strerror(errno));
+    if (file_.fail()) throw ToolError(name + ": cannot write: " + std::strerror(errno));
   }
-  if (temporary_.empty()) Stream();  // nothing was written: an empty file
-  if (file_.is_open()) file_.close();
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    throw ToolError(target_ + ": cannot write: " + std::strerror(errno));
-  }
-  temporary_.clear();
+  if (!temporary_->RenameTo(final_)) throw ToolError(name + ": cannot write: " + std::strerror(errno));
 }
 
 QJT_ScrambleTable LoadScrambleTable(const std::string& path) {

@@ -1,10 +1,15 @@
 // The tool's files. An input is a path or "-" for standard input, named in
 // messages as given ("-" as "<stdin>"). An output is a path or standard
-// output; a path is written under a temporary name beside it and renamed
-// only by Commit, so a run that fails leaves nothing half-written. Each
-// object owns its stream; one thread.
+// output. A path naming a regular file (or nothing yet) is written under a
+// temporary name beside it and renamed only by Commit, so a run that fails
+// leaves nothing half-written; a replaced file keeps its mode and owner, and
+// a symbolic link is followed, so the file it names is replaced and the link
+// stays. A device or a FIFO is written directly, as a shell redirection
+// would. A directory is refused. Each object owns its stream; one thread.
 #ifndef QJT_CLI_FILES_H
 #define QJT_CLI_FILES_H
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <istream>
@@ -12,6 +17,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/temporary_file.h"
 #include "qjt/scramble.h"
 
 namespace qjt::cli {
@@ -36,28 +42,32 @@ class InputFile {
 
 class OutputFile {
  public:
-  // "path" empty or "-": standard output.
+  // "path" empty or "-": standard output. Throws ToolError, before anything
+  // is written, when "path" is a directory.
   explicit OutputFile(const std::string& path);
-  ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   std::ostream& Stream();
   // A path the library can write to itself (a trace or a listing): the
-  // temporary file; for standard output a scratch file that Commit copies
+  // temporary file; for any other output a scratch file that Commit copies
   // out. Use either Stream or LibraryPath, not both.
   const std::string& LibraryPath();
   // Flushes, and gives the output its name. Throws ToolError on a write error.
   void Commit();
 
  private:
-  void OpenTemporary(const std::string& beside);
-
-  std::string target_;  // empty: standard output
-  std::string temporary_;
+  std::string target_;  // as given, for messages; empty: standard output
+  // Where a replaced file goes: the target with its symbolic links followed.
+  std::string final_;
+  // An existing regular file is replaced, and its status kept for the new
+  // one; standard output, a device or a FIFO is written as it is.
+  bool replace_ = false;
+  struct stat old_ {};
+  bool existed_ = false;
+  std::unique_ptr<TemporaryFile> temporary_;
   std::ofstream file_;
-  bool toStdout_;
-  bool committed_ = false;
+  std::ostream* out_ = nullptr;  // for a direct output, once open
 };
 
 // The scramble table of "--table PATH", or the default one for an empty path.

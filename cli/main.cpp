@@ -19,7 +19,8 @@ using qjt::cli::Options;
 constexpr const char* kFooter =
     "FILE may be - for standard input. Results go to standard output unless -o FILE is given; an output\n"
     "file is written under a temporary name beside it and renamed at the end, so a failed run leaves\n"
-    "nothing half-written. Diagnostics go to standard error.\n"
+    "nothing half-written; it keeps its mode and owner, and a symbolic link is followed. A device or a\n"
+    "FIFO (-o /dev/null) is written directly. Diagnostics go to standard error.\n"
     "\n"
     "Formats (docs/formats.md in the source, share/doc/qjt/formats.md installed, has an example of each):\n"
     "  stream      JSON Lines, one call per line under the producer's name, e.g.\n"

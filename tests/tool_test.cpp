@@ -17,31 +17,17 @@
 #include "qjt/scramble.h"
 #include "recorder.h"
 #include "scratch.h"
+#include "tool_run.h"
 
 namespace {
 
-const std::string kTool = QJT_TOOL;
-const std::string kExamples = QJT_EXAMPLES;
-
-std::string Write(const std::string& name, const std::string& content) {
-  const std::string path = qjt_test::ScratchPath(name);
-  std::ofstream(path, std::ios::binary) << content;
-  return path;
-}
-
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Runs "qjt ARGS" (a shell word list) and collects its results.
-Result Qjt(const std::string& args) {
-  const std::string out = qjt_test::ScratchPath("stdout");
-  const std::string err = qjt_test::ScratchPath("stderr");
-  const int raw = std::system((kTool + " " + args + " >" + out + " 2>" + err).c_str());
-  return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, qjt_test::ReadFile(out), qjt_test::ReadFile(err)};
-}
+using qjt_test::kDictionary;
+using qjt_test::kExamples;
+using qjt_test::kStream;
+using qjt_test::kTool;
+using qjt_test::Qjt;
+using qjt_test::Result;
+using qjt_test::Write;
 
 // What a recorder sees of a JSON Lines stream (either side's names).
 std::string Calls(const std::string& lines) {
@@ -52,9 +38,6 @@ std::string Calls(const std::string& lines) {
   EXPECT_EQ(reader.ReadAll(feed), 0) << reader.Line() << ": " << reader.Error();
   return recorder.log;
 }
-
-const std::string kDictionary = kExamples + "/dictionary.json";
-const std::string kStream = kExamples + "/stream.jsonl";
 
 TEST(Tool, EncodeThenDecodeGivesTheStreamsCalls) {
   const std::string message = qjt_test::ScratchPath("stream.msg");
@@ -350,17 +333,6 @@ TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
     EXPECT_NE(run.err.find(fill(row.error)), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
   }
-}
-
-TEST(Tool, AnOutputFileGetsTheModeOfANewFile) {
-  const std::string target = qjt_test::ScratchPath("mode.msg");
-  std::remove(target.c_str());
-  ASSERT_EQ(Qjt("encode " + kStream + " -o " + target).status, 0);
-  struct stat made {};
-  ASSERT_EQ(stat(target.c_str(), &made), 0);
-  const mode_t mask = umask(0);
-  umask(mask);
-  EXPECT_EQ(made.st_mode & 0777, 0666 & ~mask);
 }
 
 TEST(Tool, AFailedRunLeavesNoOutputFile) {
