@@ -13,8 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "python/arguments.h"
 #include "python/bindings.h"
 #include "python/decode_targets.h"
+#include "python/docs.h"
+#include "python/temporary_file.h"
 #include "qjt/decode_report.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
@@ -267,100 +270,57 @@ Report DecodeReport(const py::bytes& message, const Dictionary& dictionary, cons
 }  // namespace
 
 void AddDecoding(py::module_& m) {
-  py::class_<QJT_DictionaryProblem>(m, "Problem",
-                                    R"(One problem of a dictionary, found by Dictionary.check().)")
+  py::class_<QJT_DictionaryProblem>(m, "Problem", Doc("Problem"))
       .def_property_readonly(
           "kind", [](const QJT_DictionaryProblem& p) { return QJT_DictionaryProblemKindName(p.kind); },
-          R"(What is wrong: "unknown type", "base", "duplicate name", ...)")
-      .def_readonly("drops_values", &QJT_DictionaryProblem::dropsValues,
-                    "True when the decoder drops or misreads values because of it.")
-      .def_readonly("domain", &QJT_DictionaryProblem::domain, "The domain index, or -1.")
-      .def_readonly("number", &QJT_DictionaryProblem::number,
-                    "The attribute, object type or other number involved, or -1.")
-      .def_readonly("name", &QJT_DictionaryProblem::name, "The name (or type name) involved, or \"\".")
-      .def_readonly("message", &QJT_DictionaryProblem::message,
-                    "One readable line: where, what, and what it does.")
+          Doc("Problem.kind"))
+      .def_readonly("drops_values", &QJT_DictionaryProblem::dropsValues, Doc("Problem.drops_values"))
+      .def_readonly("domain", &QJT_DictionaryProblem::domain, Doc("Problem.domain"))
+      .def_readonly("number", &QJT_DictionaryProblem::number, Doc("Problem.number"))
+      .def_readonly("name", &QJT_DictionaryProblem::name, Doc("Problem.name"))
+      .def_readonly("message", &QJT_DictionaryProblem::message, Doc("Problem.message"))
       .def("__str__", [](const QJT_DictionaryProblem& p) { return p.message; })
       .def("__repr__", [](const QJT_DictionaryProblem& p) { return "<qjt.Problem " + p.message + ">"; });
 
-  py::class_<Dictionary>(m, "Dictionary", R"(A consumer's data dictionary.
-
-Made with Dictionary.from_json(text) or Dictionary.load(path) from the JSON
-dictionary format of the qjt tool. Never changed once made: any number of
-threads may decode with one dictionary at once.)")
+  py::class_<Dictionary>(m, "Dictionary", Doc("Dictionary"))
       .def_static(
           "from_json", [](const std::string& text) { return Dictionary::FromJson(text, ""); },
-          py::arg("text"),
-          R"(A dictionary from its JSON text (the qjt tool's dictionary format).
+          py::arg("text"), Doc("Dictionary.from_json"))
+      .def_static("load", &Dictionary::Load, py::arg("path"), Doc("Dictionary.load"))
+      .def("check", &Dictionary::Check, Doc("Dictionary.check"))
+      .def("listing", &Dictionary::Listing, Doc("Dictionary.listing"));
 
-Raises ValueError listing every problem with its place in the document (a
-syntax error's line and column, or a value's path) when the dictionary cannot
-be built; problems that drop no value do not stop it (see check()).)")
-      .def_static("load", &Dictionary::Load, py::arg("path"), R"(A dictionary from a JSON file; as from_json.
-
-Raises OSError when the file cannot be read.)")
-      .def("check", &Dictionary::Check, R"(The dictionary check's problems, as Problem objects.
-
-Each names the entries involved and what the problem does at decode time; an
-empty list means none was found.)")
-      .def("listing", &Dictionary::Listing, "The dictionary's listing, the text of the decoder's DumpDTD.");
-
-  py::class_<Filter>(m, "Filter", R"(Which object types and attributes a decode lets pass.
-
-Filter(dictionary, objects, attributes=None, domain_attributes=None):
-objects lists the object types allowed with all their attributes;
-attributes maps object types to the only attributes they keep (allowing the
-type too; an empty list lets its objects pass bare); domain_attributes maps
-domains to their global attribute set, outside which no object type's
-attribute of that domain passes. Every entry is a number or a name of the
-dictionary. Raises KeyError naming each entry the dictionary lacks.)")
+  py::class_<Filter>(m, "Filter", Doc("Filter"))
       .def(py::init<const Dictionary&, const py::object&, const py::object&, const py::object&>(),
            py::arg("dictionary"), py::arg("objects") = py::none(), py::arg("attributes") = py::none(),
-           py::arg("domain_attributes") = py::none())
+           py::arg("domain_attributes") = py::none(), Doc("Filter.__init__"))
       .def_static(
           "from_json",
           [](const Dictionary& dictionary, const std::string& text) { return Filter(dictionary, text, ""); },
-          py::arg("dictionary"), py::arg("text"),
-          R"(A filter over "dictionary" from the JSON filter format of the qjt tool.
-
-Raises ValueError listing every bad entry with its place in the document
-(an unknown name among them).)")
+          py::arg("dictionary"), py::arg("text"), Doc("Filter.from_json"))
       .def_static(
           "load",
           [](const Dictionary& dictionary, const std::string& path) {
             return Filter(dictionary, FileContents(path), path);
           },
-          py::arg("dictionary"), py::arg("path"),
-          "A filter from a JSON file; as from_json. OSError when it cannot be read.")
-      .def("listing", &Filter::Listing, "The filter's listing, the text of the decoder's DumpFilter.");
+          py::arg("dictionary"), py::arg("path"), Doc("Filter.load"))
+      .def("listing", &Filter::Listing, Doc("Filter.listing"));
 
-  py::class_<Report>(m, "Report", R"doc(What one decode found: its result, the first fault and the counts.
-
-str() gives one readable line, e.g. "fault at byte 1234: unexpected '}' in the
-value of attribute 1003 of object (1000, 5)".)doc")
+  py::class_<Report>(m, "Report", Doc("Report"))
       .def_property_readonly(
-          "result", [](const Report& r) { return r.r.result; },
-          "0 when the whole message was read without a fault, else 1.")
+          "result", [](const Report& r) { return r.r.result; }, Doc("Report.result"))
       .def_property_readonly(
-          "ok", [](const Report& r) { return r.r.result == 0; },
-          "True when the message was read without a fault.")
+          "ok", [](const Report& r) { return r.r.result == 0; }, Doc("Report.ok"))
       .def_property_readonly(
-          "fault", [](const Report& r) { return QJT_FaultName(r.r.fault); },
-          R"(The first fault's kind: "none", "text_ends", "unexpected_byte", "bad_number",
-"value_form", "refused", "too_short", "limit" or "null_argument".)")
+          "fault", [](const Report& r) { return QJT_FaultName(r.r.fault); }, Doc("Report.fault"))
       .def_property_readonly(
-          "offset", [](const Report& r) { return r.r.offset; },
-          "The first fault's byte offset in the plain text (0 without a fault).")
+          "offset", [](const Report& r) { return r.r.offset; }, Doc("Report.offset"))
       .def_property_readonly(
-          "found", [](const Report& r) { return ReportByte(r.r.found); },
-          "The byte at the fault as a one-character str, or None at the end of the text.")
+          "found", [](const Report& r) { return ReportByte(r.r.found); }, Doc("Report.found"))
       .def_property_readonly(
-          "expected", [](const Report& r) { return ReportByte(r.r.expected); },
-          "The byte expected there ('{', ',' or '}'), or None.")
+          "expected", [](const Report& r) { return ReportByte(r.r.expected); }, Doc("Report.expected"))
       .def_property_readonly(
-          "record", [](const Report& r) { return QJT_RecordName(r.r.record); },
-          R"(What was being read at the fault: "message", "transaction", "command", "object",
-"deleted_object", "attribute", "relation" or "geometry".)")
+          "record", [](const Report& r) { return QJT_RecordName(r.r.record); }, Doc("Report.record"))
       .def_property_readonly(
           "object",
           [](const Report& r) -> py::object {
@@ -370,50 +330,30 @@ value of attribute 1003 of object (1000, 5)".)doc")
             uid.append(r.r.object.id);
             return std::move(uid);
           },
-          "The [type, id] of the object the fault stood in, or None.")
+          Doc("Report.object"))
       .def_property_readonly(
-          "attribute", [](const Report& r) { return r.r.attribute; },
-          "The attribute number being read at the fault, or 0.")
+          "attribute", [](const Report& r) { return r.r.attribute; }, Doc("Report.attribute"))
       .def_property_readonly(
-          "calls", [](const Report& r) { return r.r.calls; }, "The calls delivered.")
+          "calls", [](const Report& r) { return r.r.calls; }, Doc("Report.calls"))
       .def_property_readonly(
-          "no_kind_dropped", [](const Report& r) { return r.r.noKindDropped; },
-          "Values not delivered because the dictionary gives their attribute no kind.")
+          "no_kind_dropped", [](const Report& r) { return r.r.noKindDropped; }, Doc("Report.no_kind_dropped"))
       .def_property_readonly(
           "first_no_kind_attribute", [](const Report& r) { return r.r.firstNoKindAttribute; },
-          "The first such attribute number, or 0.")
+          Doc("Report.first_no_kind_attribute"))
       .def_property_readonly(
-          "form_dropped", [](const Report& r) { return r.r.formDropped; },
-          "Values not delivered because their form did not fit their kind.")
+          "form_dropped", [](const Report& r) { return r.r.formDropped; }, Doc("Report.form_dropped"))
       .def_property_readonly(
-          "skipped_bytes", [](const Report& r) { return r.r.skippedBytes; },
-          "Bytes passed over after faults.")
+          "skipped_bytes", [](const Report& r) { return r.r.skippedBytes; }, Doc("Report.skipped_bytes"))
       .def("__str__", &Report::Line)
       .def("__repr__", [](const Report& r) { return "<qjt.Report " + r.Line() + ">"; });
 
   m.def("decode", &DecodeMessage, py::arg("message"), py::arg("dictionary"), py::kw_only(),
         py::arg("filter") = py::none(), py::arg("clean_only") = false, py::arg("texts") = "utf-8",
-        py::arg("consumer") = py::none(), py::arg("table") = py::none(),
-        R"(Decodes a message into the calls a consumer receives.
-
-Returns (calls, report): each call a dict of the stream schema under its
-consumer name ({"call": "OnAddObject", "uid": [1003, 5000]}), and the Report.
-With consumer=obj, calls obj's methods instead (on_add_object(uid), ...; a
-method obj lacks means "ignore this call") and returns the Report alone;
-on_start_transaction refuses the transaction by returning a non-zero int.
-
-A fault in the message is not an exception: the report tells it, and the
-calls read before and after it are delivered (clean_only=True delivers none
-of a message with any fault or dropped value). A text that texts="utf-8"
-cannot spell raises UnicodeDecodeError naming the attribute and the call;
-texts="latin1" spells every byte string, texts="bytes" gives bytes. table:
-the 256 integers the message was scrambled with, if not the default table.)");
+        py::arg("consumer") = py::none(), py::arg("table") = py::none(), Doc("decode"));
 
   m.def("decode_report", &DecodeReport, py::arg("message"), py::arg("dictionary"), py::kw_only(),
         py::arg("filter") = py::none(), py::arg("clean_only") = false, py::arg("table") = py::none(),
-        R"(Decodes a message without delivering any call and returns its Report.
-
-Runs without the GIL, so several threads check messages at once.)");
+        Doc("decode_report"));
 }
 
 }  // namespace qjt::python

@@ -5,17 +5,18 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "codec/scramble.h"
+#include "python/arguments.h"
+#include "python/docs.h"
 #include "python/records.h"
 #include "python/schema_names.h"
 #include "python/stream_encoder.h"
+#include "python/temporary_file.h"
 #include "python/texts.h"
 #include "schema/stream_schema.h"
 
@@ -118,10 +119,7 @@ void AddCallMethods(py::class_<Encoder>& encoder) {
     const std::string method = SnakeCase(shape.name);
     const bool takesProduct = shape.call == schema::Call::kStartTransaction;
     const int arity = shape.call == schema::Call::kEndTransaction ? 0 : shape.fieldCount;
-    std::string doc = "Makes the producer call " + std::string(shape.name) + "(";
-    for (int f = 0; f < arity; ++f) doc += (f > 0 ? ", " : "") + SnakeCase(shape.fields[f].name);
-    doc += ").";
-    if (takesProduct) doc += " The number goes into the message's header (0 when absent).";
+    const char* doc = Doc("Encoder." + method);
     auto record = [&shape](std::initializer_list<py::handle> values) {
       py::dict r;
       r[schema::kCallField] = shape.name;
@@ -134,14 +132,14 @@ void AddCallMethods(py::class_<Encoder>& encoder) {
     };
     if (arity == 0) {
       encoder.def(
-          method.c_str(), [record](Encoder& e) { e.Call(record({})); }, doc.c_str());
+          method.c_str(), [record](Encoder& e) { e.Call(record({})); }, doc);
     } else if (arity == 1) {
       auto call = [record](Encoder& e, const py::object& a) { e.Call(record({a})); };
       const std::string name = SnakeCase(shape.fields[0].name);
       if (takesProduct) {
-        encoder.def(method.c_str(), call, py::arg(name.c_str()) = 0, doc.c_str());
+        encoder.def(method.c_str(), call, py::arg(name.c_str()) = 0, doc);
       } else {
-        encoder.def(method.c_str(), call, py::arg(name.c_str()), doc.c_str());
+        encoder.def(method.c_str(), call, py::arg(name.c_str()), doc);
       }
     } else {
       encoder.def(
@@ -150,7 +148,7 @@ void AddCallMethods(py::class_<Encoder>& encoder) {
             e.Call(record({a, b}));
           },
           py::arg(SnakeCase(shape.fields[0].name).c_str()), py::arg(SnakeCase(shape.fields[1].name).c_str()),
-          doc.c_str());
+          doc);
     }
   }
 }
@@ -167,12 +165,7 @@ void AddEncoding(py::module_& m) {
           if (n >= 3) qjt::ScrambleMessage(p, n, seed, t);
         });
       },
-      py::arg("plain"), py::kw_only(), py::arg("table") = py::none(),
-      R"(Scrambles a plain message text into its wire form.
-
-The keys are drawn anew from the clock, as the encoder does; texts shorter
-than 3 bytes come back unchanged. A last NUL is left out;
-any other NUL raises ValueError.)");
+      py::arg("plain"), py::kw_only(), py::arg("table") = py::none(), Doc("scramble"));
 
   m.def(
       "unscramble",
@@ -180,47 +173,20 @@ any other NUL raises ValueError.)");
         const QJT_ScrambleTable t = TableArgument(table);
         return Transformed(message, [&](char* p, std::size_t n) { qjt::UnscrambleMessage(p, n, t); });
       },
-      py::arg("message"), py::kw_only(), py::arg("table") = py::none(),
-      R"(The plain text of a scrambled message (it begins "C{").
+      py::arg("message"), py::kw_only(), py::arg("table") = py::none(), Doc("unscramble"));
 
-Any text of 3 or more bytes is unscrambled as if it were a message; shorter
-ones come back unchanged. A last NUL is left out;
-any other NUL raises ValueError.)");
-
-  py::class_<Encoder> encoder(m, "Encoder", R"(Encodes a stream incrementally.
-
-Drive it with call(record) or with one method per producer call; finish()
-gives the message of the transaction ended since the last finish().
-
-    with qjt.Encoder() as encoder:
-        encoder.start_transaction(7)
-        encoder.call({"call": "EndTransaction"})
-        message = encoder.finish()
-
-One thread at a time per encoder; encoders on different threads are
-independent.)");
+  py::class_<Encoder> encoder(m, "Encoder", Doc("Encoder"));
   encoder
       .def(py::init<const py::object&, bool, const std::string&>(), py::kw_only(),
            py::arg("table") = py::none(), py::arg("plain") = false, py::arg("texts") = "utf-8",
-           R"(A new encoder.
-
-table: 256 integers in place of the default scramble table.
-plain: give plain message texts instead of scrambled ones.
-texts: how str values become bytes, "utf-8" or "latin1" (bytes values are
-    used as they are).)")
+           Doc("Encoder.__init__"))
       .def(
           "__enter__", [](Encoder& e) -> Encoder& { return e; }, py::return_value_policy::reference)
       .def(
-          "__exit__", [](Encoder& e, const py::args&) { e.Close(); },
-          "Closes the encoder, releasing its buffers.")
-      .def("call", &Encoder::Call, py::arg("record"), R"(Makes the call that a record describes.
-
-Raises ValueError naming the record's index, its call and the field when the
-record does not fit the schema; no call is made then.)")
-      .def("finish", &Encoder::Finish, R"(The message of the transaction ended since the last finish().
-
-Raises ValueError when none, or more than one, was ended.)")
-      .def("close", &Encoder::Close, "Releases the encoder's buffers; it cannot be used afterwards.");
+          "__exit__", [](Encoder& e, const py::args&) { e.Close(); }, Doc("Encoder.__exit__"))
+      .def("call", &Encoder::Call, py::arg("record"), Doc("Encoder.call"))
+      .def("finish", &Encoder::Finish, Doc("Encoder.finish"))
+      .def("close", &Encoder::Close, Doc("Encoder.close"));
   AddCallMethods(encoder);
 
   m.def(
@@ -232,12 +198,7 @@ Raises ValueError when none, or more than one, was ended.)")
         return encoder.TakeMessages();
       },
       py::arg("records"), py::kw_only(), py::arg("table") = py::none(), py::arg("plain") = false,
-      py::arg("texts") = "utf-8", R"(Encodes records into messages, one per EndTransaction.
-
-records: an iterable of dicts of the stream schema.
-table, plain, texts: as for Encoder.
-Raises ValueError naming the first bad record's index and field, or the
-record that began a transaction the records do not end.)");
+      py::arg("texts") = "utf-8", Doc("encode"));
 
   m.def(
       "trace",
@@ -257,8 +218,7 @@ record that began a transaction the records do not end.)");
         if (s == nullptr) throw py::error_already_set();
         return py::reinterpret_steal<py::str>(s);
       },
-      py::arg("records"), py::kw_only(), py::arg("texts") = "utf-8",
-      R"(The producer-side trace of a stream of records, as the tool's trace gives it.)");
+      py::arg("records"), py::kw_only(), py::arg("texts") = "utf-8", Doc("trace"));
 }
 
 }  // namespace qjt::python

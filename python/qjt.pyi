@@ -29,8 +29,8 @@ def scramble(plain: bytes, *, table: Optional[Table] = None) -> bytes:
     """Scrambles a plain message text into its wire form.
 
     The keys are drawn anew from the clock, as the encoder does; texts shorter
-    than 3 bytes come back unchanged. A last NUL is left out; any other NUL raises
-    ValueError.
+    than 3 bytes come back unchanged. A last NUL is left out; any other NUL
+    raises ValueError.
     """
 
 def unscramble(message: bytes, *, table: Optional[Table] = None) -> bytes:
@@ -45,6 +45,8 @@ def encode(records: Iterable[Record], *, table: Optional[Table] = None, plain: b
            texts: TextMode = "utf-8") -> list[bytes]:
     """Encodes records into messages, one per EndTransaction.
 
+    records: an iterable of dicts of the stream schema.
+    table, plain, texts: as for Encoder.
     Raises ValueError naming the first bad record's index and field, or the
     record that began a transaction the records do not end.
     """
@@ -56,18 +58,36 @@ class Encoder:
     """Encodes a stream incrementally.
 
     Drive it with call(record) or with one method per producer call; finish()
-    gives the message of the transaction ended since the last finish(). One
-    thread at a time per encoder; encoders on different threads are independent.
+    gives the message of the transaction ended since the last finish().
+
+        with qjt.Encoder() as encoder:
+            encoder.start_transaction(7)
+            encoder.call({"call": "EndTransaction"})
+            message = encoder.finish()
+
+    One thread at a time per encoder; encoders on different threads are
+    independent.
     """
 
     def __init__(self, *, table: Optional[Table] = None, plain: bool = False,
-                 texts: TextMode = "utf-8") -> None: ...
+                 texts: TextMode = "utf-8") -> None:
+        """A new encoder.
+
+        table: 256 integers in place of the default scramble table.
+        plain: give plain message texts instead of scrambled ones.
+        texts: how str values become bytes, "utf-8" or "latin1" (bytes values
+            are used as they are).
+        """
     def __enter__(self) -> "Encoder": ...
     def __exit__(self, exc_type: Optional[Type[BaseException]], exc: Optional[BaseException],
                  tb: Optional[TracebackType]) -> None:
         """Closes the encoder, releasing its buffers."""
     def call(self, record: Record) -> None:
-        """Makes the call that a record describes; ValueError (and no call) for a bad one."""
+        """Makes the call that a record describes.
+
+        Raises ValueError naming the record's index, its call and the field
+        when the record does not fit the schema; no call is made then.
+        """
     def finish(self) -> bytes:
         """The message of the transaction ended since the last finish().
 
@@ -75,34 +95,65 @@ class Encoder:
         """
     def close(self) -> None:
         """Releases the encoder's buffers; it cannot be used afterwards."""
-    def start_transaction(self, client_product: int = 0) -> None: ...
-    def end_transaction(self) -> None: ...
-    def start_command(self, client_product: int, client_id: int) -> None: ...
-    def end_command(self) -> None: ...
-    def add_object(self, uid: Uid) -> None: ...
-    def modify_object(self, uid: Uid) -> None: ...
-    def end_object_update(self) -> None: ...
-    def delete_object(self, uid: Uid) -> None: ...
-    def set_attribute_char(self, attribute: int, value: int) -> None: ...
-    def set_attribute_short(self, attribute: int, value: int) -> None: ...
-    def set_attribute_long(self, attribute: int, value: int) -> None: ...
-    def set_attribute_double(self, attribute: int, value: float) -> None: ...
-    def set_attribute_string(self, attribute: int, value: Text) -> None: ...
-    def set_attribute_point(self, attribute: int, value: Point) -> None: ...
-    def set_attribute_bool(self, attribute: int, value: bool) -> None: ...
-    def set_attribute_measure(self, attribute: int, value: int) -> None: ...
-    def set_attribute_dmeasure(self, attribute: int, value: float) -> None: ...
-    def set_attribute_angle(self, attribute: int, value: int) -> None: ...
-    def set_attribute_uid(self, attribute: int, value: Uid) -> None: ...
-    def set_attribute_date_time(self, attribute: int, value: Text) -> None: ...
-    def delete_attribute(self, attribute: int) -> None: ...
-    def add_child_relation(self, uid: Uid) -> None: ...
-    def add_strong_child_relation(self, uid: Uid) -> None: ...
-    def add_parent_relation(self, uid: Uid) -> None: ...
-    def add_strong_parent_relation(self, uid: Uid) -> None: ...
-    def delete_relation(self, uid: Uid) -> None: ...
-    def add_geometry(self, geometry: Geometry) -> None: ...
-    def delete_geometry(self) -> None: ...
+    def start_transaction(self, client_product: int = 0) -> None:
+        """Makes the producer call StartTransaction(client_product).
+
+        The number goes into the message's header (0 when absent).
+        """
+    def end_transaction(self) -> None:
+        """Makes the producer call EndTransaction()."""
+    def start_command(self, client_product: int, client_id: int) -> None:
+        """Makes the producer call StartCommand(client_product, client_id)."""
+    def end_command(self) -> None:
+        """Makes the producer call EndCommand()."""
+    def add_object(self, uid: Uid) -> None:
+        """Makes the producer call AddObject(uid)."""
+    def modify_object(self, uid: Uid) -> None:
+        """Makes the producer call ModifyObject(uid)."""
+    def end_object_update(self) -> None:
+        """Makes the producer call EndObjectUpdate()."""
+    def delete_object(self, uid: Uid) -> None:
+        """Makes the producer call DeleteObject(uid)."""
+    def set_attribute_char(self, attribute: int, value: int) -> None:
+        """Makes the producer call SetAttributeChar(attribute, value)."""
+    def set_attribute_short(self, attribute: int, value: int) -> None:
+        """Makes the producer call SetAttributeShort(attribute, value)."""
+    def set_attribute_long(self, attribute: int, value: int) -> None:
+        """Makes the producer call SetAttributeLong(attribute, value)."""
+    def set_attribute_double(self, attribute: int, value: float) -> None:
+        """Makes the producer call SetAttributeDouble(attribute, value)."""
+    def set_attribute_string(self, attribute: int, value: Text) -> None:
+        """Makes the producer call SetAttributeString(attribute, value)."""
+    def set_attribute_point(self, attribute: int, value: Point) -> None:
+        """Makes the producer call SetAttributePoint(attribute, value)."""
+    def set_attribute_bool(self, attribute: int, value: bool) -> None:
+        """Makes the producer call SetAttributeBool(attribute, value)."""
+    def set_attribute_measure(self, attribute: int, value: int) -> None:
+        """Makes the producer call SetAttributeMeasure(attribute, value)."""
+    def set_attribute_dmeasure(self, attribute: int, value: float) -> None:
+        """Makes the producer call SetAttributeDMeasure(attribute, value)."""
+    def set_attribute_angle(self, attribute: int, value: int) -> None:
+        """Makes the producer call SetAttributeAngle(attribute, value)."""
+    def set_attribute_uid(self, attribute: int, value: Uid) -> None:
+        """Makes the producer call SetAttributeUID(attribute, value)."""
+    def set_attribute_date_time(self, attribute: int, value: Text) -> None:
+        """Makes the producer call SetAttributeDateTime(attribute, value)."""
+    def delete_attribute(self, attribute: int) -> None:
+        """Makes the producer call DeleteAttribute(attribute)."""
+    def add_child_relation(self, uid: Uid) -> None:
+        """Makes the producer call AddChildRelation(uid)."""
+    def add_strong_child_relation(self, uid: Uid) -> None:
+        """Makes the producer call AddStrongChildRelation(uid)."""
+    def add_parent_relation(self, uid: Uid) -> None:
+        """Makes the producer call AddParentRelation(uid)."""
+    def add_strong_parent_relation(self, uid: Uid) -> None:
+        """Makes the producer call AddStrongParentRelation(uid)."""
+    def delete_relation(self, uid: Uid) -> None:
+        """Makes the producer call DeleteRelation(uid)."""
+    def add_geometry(self, geometry: Geometry) -> None:
+        """Makes the producer call AddGeometry(geometry)."""
+    def delete_geometry(self) -> None:
+        """Makes the producer call DeleteGeometry()."""
 
 class Problem:
     """One problem of a dictionary, found by Dictionary.check()."""
@@ -123,24 +174,32 @@ class Problem:
 class Dictionary:
     """A consumer's data dictionary.
 
-    Made with from_json(text) or load(path) from the JSON dictionary format of
-    the qjt tool. Never changed once made: any number of threads may decode
+    Made with Dictionary.from_json(text) or Dictionary.load(path) from the JSON
+    dictionary format of the qjt tool. Never changed once made: any number of threads may decode
     with one dictionary at once.
     """
 
     @staticmethod
     def from_json(text: str) -> "Dictionary":
-        """A dictionary from its JSON text.
+        """A dictionary from its JSON text (the qjt tool's dictionary format).
 
         Raises ValueError listing every problem with its place in the document
-        when the dictionary cannot be built; problems that drop no value do not
-        stop it (see check()).
+        (a syntax error's line and column, or a value's path) when the
+        dictionary cannot be built; problems that drop no value do not stop it
+        (see check()).
         """
     @staticmethod
     def load(path: str) -> "Dictionary":
-        """A dictionary from a JSON file; as from_json. OSError when it cannot be read."""
+        """A dictionary from a JSON file; as from_json.
+
+        Raises OSError when the file cannot be read.
+        """
     def check(self) -> list[Problem]:
-        """The dictionary check's problems; an empty list means none was found."""
+        """The dictionary check's problems, as Problem objects.
+
+        Each names the entries involved and what the problem does at decode
+        time; an empty list means none was found.
+        """
     def listing(self) -> str:
         """The dictionary's listing, the text of the decoder's DumpDTD."""
 
@@ -150,19 +209,27 @@ Entry = Union[int, str]
 class Filter:
     """Which object types and attributes a decode lets pass.
 
-    objects lists the object types allowed with all their attributes;
-    attributes maps object types to the only attributes they keep (allowing
-    the type too; an empty list lets its objects pass bare); domain_attributes
-    maps domains to their global attribute set. Raises KeyError naming each
-    entry the dictionary lacks.
+    Made with Filter(dictionary, ...), or from the qjt tool's JSON filter
+    format with Filter.from_json(dictionary, text) or Filter.load(dictionary,
+    path). Never changed once made; it keeps its dictionary alive.
     """
 
     def __init__(self, dictionary: Dictionary, objects: Optional[Iterable[Entry]] = None,
                  attributes: Optional[Mapping[Entry, Iterable[Entry]]] = None,
-                 domain_attributes: Optional[Mapping[Entry, Iterable[Entry]]] = None) -> None: ...
+                 domain_attributes: Optional[Mapping[Entry, Iterable[Entry]]] = None) -> None:
+        """A filter over "dictionary".
+
+        objects lists the object types allowed with all their attributes;
+        attributes maps object types to the only attributes they keep
+        (allowing the type too; an empty list lets its objects pass bare);
+        domain_attributes maps domains to their global attribute set, outside
+        which no object type's attribute of that domain passes. Every entry is
+        a number or a name of the dictionary. Raises KeyError naming each
+        entry the dictionary lacks.
+        """
     @staticmethod
     def from_json(dictionary: Dictionary, text: str) -> "Filter":
-        """A filter over dictionary from the JSON filter format of the qjt tool.
+        """A filter over "dictionary" from the JSON filter format of the qjt tool.
 
         Raises ValueError listing every bad entry with its place in the document
         (an unknown name among them).
@@ -258,12 +325,20 @@ def decode(message: bytes, dictionary: Dictionary, *, filter: Optional[Filter] =
            consumer: Consumer, table: Optional[Table] = None) -> Report:
     """Decodes a message into the calls a consumer receives.
 
-    Returns (calls, report), each call a dict of the stream schema under its
-    consumer name; with consumer=obj, calls obj's methods instead and returns
-    the Report alone. A fault in the message is not an exception but the
-    report; a text that texts="utf-8" cannot spell raises UnicodeDecodeError
-    naming the attribute and the call. table: the 256 integers the message
-    was scrambled with, if not the default table.
+    Returns (calls, report): each call a dict of the stream schema under its
+    consumer name ({"call": "OnAddObject", "uid": [1003, 5000]}), and the
+    Report. With consumer=obj, calls obj's methods instead (on_add_object(uid),
+    ...; a method obj lacks means "ignore this call") and returns the Report
+    alone; on_start_transaction refuses the transaction by returning a
+    non-zero int.
+
+    A fault in the message is not an exception: the report tells it, and the
+    calls read before and after it are delivered (clean_only=True delivers
+    none of a message with any fault or dropped value). A text that
+    texts="utf-8" cannot spell raises UnicodeDecodeError naming the attribute
+    and the call; texts="latin1" spells every byte string, texts="bytes" gives
+    bytes. table: the 256 integers the message was scrambled with, if not the
+    default table.
     """
 
 def decode_report(message: bytes, dictionary: Dictionary, *, filter: Optional[Filter] = None,

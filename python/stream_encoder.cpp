@@ -35,26 +35,4 @@ std::vector<pybind11::bytes> StreamEncoder::TakeMessages() {
   return taken;
 }
 
-bool ReadScrambleTable(PyObject* value, QJT_ScrambleTable& table) {
-  if (value == Py_None) {
-    table = QJT_DefaultScrambleTable();
-    return true;
-  }
-  PyObject* fast = PySequence_Fast(value, "table must be a sequence of 256 integers");
-  if (fast == nullptr) return false;
-  bool ok = PySequence_Fast_GET_SIZE(fast) == 256;
-  for (Py_ssize_t i = 0; ok && i < 256; ++i) {
-    PyObject* item = PySequence_Fast_GET_ITEM(fast, i);
-    const long v = PyLong_Check(item) ? PyLong_AsLong(item) : -1;
-    ok = v >= 0 && v <= 65535;
-    if (ok) table[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(v);
-  }
-  Py_DECREF(fast);
-  if (!ok) {
-    PyErr_Clear();
-    PyErr_SetString(PyExc_ValueError, "table must be a sequence of 256 integers, each 0..65535");
-  }
-  return ok;
-}
-
 }  // namespace qjt::python

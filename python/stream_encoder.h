@@ -45,10 +45,6 @@ class StreamEncoder : public RecordTarget {
   std::vector<pybind11::bytes> messages_;
 };
 
-// The table given as a sequence of 256 integers 0..65535; raises ValueError
-// (returns false) for anything else. None gives the default table.
-bool ReadScrambleTable(PyObject* value, QJT_ScrambleTable& table);
-
 }  // namespace qjt::python
 
 #endif  // QJT_PYTHON_STREAM_ENCODER_H

@@ -2,10 +2,14 @@
 
 import ast
 import os
+import sys
 
 import qjt
 
-STUB = os.path.join(os.path.dirname(__file__), "..", "qjt.pyi")
+HERE = os.path.dirname(__file__)
+STUB = os.path.join(HERE, "..", "qjt.pyi")
+sys.path.insert(0, os.path.join(HERE, ".."))
+import stub_docs  # noqa: E402  (beside the stub, not installed)
 STUB_ONLY = {"Record", "Text", "Uid", "Point", "Geometry", "TextMode", "Table", "Entry", "Consumer",
              "DecodeTexts"}
 
@@ -53,3 +57,27 @@ def test_every_public_name_has_a_docstring():
                 if not member.startswith("_"):
                     assert getattr(thing, member).__doc__ or isinstance(getattr(thing, member), property), \
                         f"{name}.{member}"
+
+
+def module_doc(name):
+    """The module's docstring of a dotted stub name, without the signature
+    line that pybind11 puts before a function's."""
+    if name == "qjt":
+        return qjt.__doc__
+    owner, _, member = name.rpartition(".")
+    thing = getattr(qjt, name) if not owner else getattr(getattr(qjt, owner), member)
+    if owner and isinstance(getattr(qjt, owner).__dict__.get(member), property):
+        thing = getattr(qjt, owner).__dict__[member]
+    doc = thing.__doc__ or ""
+    head = member or name
+    if doc.startswith(head + "("):
+        doc = doc.split("\n\n", 1)[1]
+    return doc.strip()
+
+
+def test_the_modules_docstrings_are_the_stubs():
+    # A docstring written in the C++ instead of taken from the stub would
+    # differ here; so would one the build failed to pick up.
+    docs = stub_docs.docstrings(ast.parse(open(STUB).read()))
+    differing = [n for n, doc in docs.items() if n.split(".")[0] not in STUB_ONLY and module_doc(n) != doc]
+    assert differing == []

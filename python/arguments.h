@@ -1,0 +1,24 @@
+// Arguments that several functions of the Python module take, turned into
+// the library's values: the scramble table and the text mode. Each raises
+// ValueError (as a pybind11 exception) for a value it cannot take. Needs the
+// GIL.
+#ifndef QJT_PYTHON_ARGUMENTS_H
+#define QJT_PYTHON_ARGUMENTS_H
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+#include "python/texts.h"
+#include "qjt/scramble.h"
+
+namespace qjt::python {
+
+// "table": None (the default table) or a sequence of 256 integers 0..65535.
+QJT_ScrambleTable TableArgument(const pybind11::object& table);
+// "texts": a text mode name or "bytes".
+TextMode TextsArgument(const std::string& texts);
+
+}  // namespace qjt::python
+
+#endif  // QJT_PYTHON_ARGUMENTS_H
