@@ -40,21 +40,23 @@ enum QJT_RawRecordKind : std::int32_t {
   QJT_RawUnreadable = 21,            // [unreadable] the rest of the text, which no longer follows the grammar
 };
 
+// One record of the text, as QJT_WalkPlainText hands it out.
 struct QJT_RawRecord {
-  QJT_RawRecordKind kind = QJT_RawTransaction;
-  std::int32_t depth = 0;        // nesting: 0 for a transaction, 1 for its steps, ...
-  std::int64_t offset = 0;       // of the record's first byte: its key, or a vertex's marker
-  std::int32_t key = 0;          // the key as read (0 for vertices, ends and unreadable bytes)
-  std::string_view keyText;      // the key's digits as written (empty for a zero key)
-  std::string_view value;        // a leaf's content between "{" and "}", escapes kept; a
-                                 // vertex's numbers; a group's or an end's is empty
-  bool firstOfPolyline = false;  // a vertex that starts a polyline (the outline or a hole)
+  QJT_RawRecordKind kind = QJT_RawTransaction;  // what it is
+  std::int32_t depth = 0;                       // nesting: 0 for a transaction, 1 for its steps, ...
+  std::int64_t offset = 0;                      // of the record's first byte: its key, or a vertex's marker
+  std::int32_t key = 0;                         // the key as read (0 for vertices, ends and unreadable bytes)
+  std::string_view keyText;                     // the key's digits as written (empty for a zero key)
+  std::string_view value;                       // a leaf's content between "{" and "}", escapes kept; a
+                                                // vertex's numbers; a group's or an end's is empty
+  bool firstOfPolyline = false;                 // a vertex that starts a polyline (the outline or a hole)
 };
 
 // Receives the records of QJT_WalkPlainText in text order.
 class QJT_EXPORT QJT_RawVisitor {
  public:
   virtual ~QJT_RawVisitor();
+  // One record; "record" and the text it points into are valid for the call.
   virtual void OnRecord(const QJT_RawRecord& record) = 0;
 };
 
