@@ -23,8 +23,6 @@
 #include <utility>
 #include <vector>
 
-#include "bench/alloc_count.h"
-#include "bench/corpus.h"
 #include "bench/peer_calls.h"
 #include "codec/format.h"
 #include "codec/scramble.h"
@@ -33,7 +31,9 @@
 #include "qjt/filter.h"
 #include "qjt/geometry.h"
 #include "qjt/order_check.h"
-#include "tests/feed.h"
+#include "testing/alloc_count.h"
+#include "testing/corpus.h"
+#include "testing/feed.h"
 
 namespace {
 

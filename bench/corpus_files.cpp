@@ -7,8 +7,8 @@
 #include <iostream>
 #include <string>
 
-#include "bench/corpus.h"
 #include "qjt/encoder.h"
+#include "testing/corpus.h"
 
 namespace {
 

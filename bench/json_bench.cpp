@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "bench/corpus.h"
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
 #include "qjt/geometry.h"
 #include "qjt/json.h"
 #include "qjt/order_check.h"
 #include "schema/stream_schema.h"
-#include "tests/feed.h"
+#include "testing/corpus.h"
+#include "testing/feed.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "bench/corpus.h"
 #include "bench/peer_calls.h"
 #include "codec/format.h"
+#include "testing/corpus.h"
 
 namespace qjt::bench {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "bench/corpus.h"
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
+#include "testing/corpus.h"
 
 namespace {
 

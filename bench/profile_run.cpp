@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/corpus.h"
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
+#include "testing/corpus.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "bench/corpus.h"
 #include "bench/peer.pb.h"
 #include "bench/peer_calls.h"
 #include "codec/format.h"
+#include "testing/corpus.h"
 
 namespace qjt::bench {
 namespace {

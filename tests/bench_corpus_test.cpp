@@ -5,16 +5,16 @@
 
 #include <string>
 
-#include "bench/alloc_count.h"
-#include "bench/corpus.h"
 #include "codec/scramble.h"
-#include "feed.h"
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
 #include "qjt/filter.h"
 #include "qjt/geometry.h"
 #include "qjt/order_check.h"
 #include "recorder.h"
+#include "testing/alloc_count.h"
+#include "testing/corpus.h"
+#include "testing/feed.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "codec/scramble.h"
-#include "feed.h"
 #include "qjt/debug.h"
 #include "qjt/decoder.h"
 #include "qjt/geometry.h"
 #include "qjt/interface_list.h"
 #include "recorder.h"
 #include "scratch.h"
+#include "testing/feed.h"
 
 namespace {
 

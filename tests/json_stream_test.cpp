@@ -5,11 +5,11 @@
 #include <sstream>
 #include <string>
 
-#include "bench/corpus.h"
 #include "every_call.h"
-#include "feed.h"
 #include "qjt/json.h"
 #include "recorder.h"
+#include "testing/corpus.h"
+#include "testing/feed.h"
 
 namespace {
 

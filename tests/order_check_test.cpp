@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "feed.h"
 #include "qjt/geometry.h"
 #include "recorder.h"
+#include "testing/feed.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 
 #include "codec/parser.h"
 #include "dictionary/kind_table.h"
-#include "feed.h"
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
 #include "qjt/geometry.h"
 #include "qjt/order_check.h"
 #include "recorder.h"
 #include "stream_balance.h"
+#include "testing/feed.h"
 
 namespace {
 

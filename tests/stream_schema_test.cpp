@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "bench/corpus.h"
 #include "every_call.h"
-#include "feed.h"
 #include "qjt/geometry.h"
 #include "recorder.h"
 #include "schema/stream_schema.h"
 #include "schema/text_mode.h"
+#include "testing/corpus.h"
+#include "testing/feed.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "codec/scramble.h"
-#include "feed.h"
 #include "qjt/json.h"
 #include "qjt/scramble.h"
 #include "recorder.h"
 #include "scratch.h"
+#include "testing/feed.h"
 #include "tool_run.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "bench/corpus.h"
+#include "testing/corpus.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 // folds everything it receives into a checksum. Every object here belongs to
 // its creator and is used by one thread at a time; the dictionary and the
 // filter data are constant and may be read from any thread.
-#ifndef QJT_BENCH_CORPUS_H
-#define QJT_BENCH_CORPUS_H
+#ifndef QJT_TESTING_CORPUS_H
+#define QJT_TESTING_CORPUS_H
 
 #include <cstdint>
 
@@ -135,4 +135,4 @@ class NullOutput : public QJT_OutputInterface {
 
 }  // namespace qjt::bench
 
-#endif  // QJT_BENCH_CORPUS_H
+#endif  // QJT_TESTING_CORPUS_H

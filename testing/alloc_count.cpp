@@ -1,4 +1,4 @@
-#include "bench/alloc_count.h"
+#include "testing/alloc_count.h"
 
 #include <cstdlib>
 #include <new>

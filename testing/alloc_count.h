@@ -2,8 +2,8 @@
 // alloc_count.cpp into a program replaces its operator new and delete (the
 // plain, array and nothrow forms; aligned forms are left alone) with ones that
 // count and forward to malloc and free.
-#ifndef QJT_BENCH_ALLOC_COUNT_H
-#define QJT_BENCH_ALLOC_COUNT_H
+#ifndef QJT_TESTING_ALLOC_COUNT_H
+#define QJT_TESTING_ALLOC_COUNT_H
 
 #include <cstdint>
 
@@ -14,4 +14,4 @@ std::uint64_t ThreadAllocations();
 
 }  // namespace qjt::bench
 
-#endif  // QJT_BENCH_ALLOC_COUNT_H
+#endif  // QJT_TESTING_ALLOC_COUNT_H

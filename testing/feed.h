@@ -3,8 +3,8 @@
 // consumer, so that one script written against QJT_OutputInterface drives a
 // recorder, a dump or a checksum. A Delivery makes the bridge deliver as a
 // decoder does; a new operation of the interfaces is added here once.
-#ifndef QJT_TESTS_FEED_H
-#define QJT_TESTS_FEED_H
+#ifndef QJT_TESTING_FEED_H
+#define QJT_TESTING_FEED_H
 
 #include <cstdint>
 
@@ -96,4 +96,4 @@ class Feed : public QJT_OutputInterface {
 
 }  // namespace qjt_test
 
-#endif  // QJT_TESTS_FEED_H
+#endif  // QJT_TESTING_FEED_H
