@@ -7,6 +7,7 @@
 #include "dictionary/enumerator_lookup.h"
 #include "dictionary/numbering.h"
 #include "qjt/decoder.h"
+#include "qjt/dictionary_index.h"
 
 namespace {
 
@@ -32,25 +33,23 @@ const char* cQJT_BufferDecoder::AttrName(int number) const {
 }
 
 QJT_String cQJT_BufferDecoder::EnumName(short attribute, short value) const {
-  if (value < 0) return QJT_String();
   const QJT_DTDAttribute* record = qjt::AttributeOf(*dtd, attribute);
   if (record == nullptr || record->type == nullptr) return QJT_String();
   // The first enumerator of that name decides, whatever it yields.
   const QJT_DTDEnumerator* found = qjt::FindEnumerator(*dtd, record->type);
   if (found == nullptr) return QJT_String();
-  const QJT_DTDEnumerator& enumerator = *found;
-  if (enumerator.kind == 0) {
-    return value < enumerator.valueCount ? QJT_String(enumerator.values[value]) : QJT_String();
-  }
-  if (enumerator.kind != 1) return QJT_String();
-  // A non-negative 16-bit value has bits 0 to 14 only.
-  std::string names;
-  bool first = true;
-  for (std::int32_t k = 0; k < enumerator.valueCount && k < 15; ++k) {
-    if (((value >> k) & 1) == 0) continue;
-    if (!first) names += '|';
-    first = false;
-    if (enumerator.values[k] != nullptr) names += enumerator.values[k];
-  }
-  return QJT_String(names.c_str());
+  struct Joined {
+    std::string names;
+    bool first = true;
+  } joined;
+  QJT_DictionaryIndex::EnumeratedNames(
+      *found, value,
+      [](void* context, const char* name) {
+        Joined& j = *static_cast<Joined*>(context);
+        if (!j.first) j.names += '|';
+        j.first = false;
+        j.names += name;
+      },
+      &joined);
+  return joined.first ? QJT_String() : QJT_String(joined.names.c_str());
 }
