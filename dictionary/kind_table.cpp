@@ -51,6 +51,15 @@ std::uint8_t TableCode(const char* typeName) {
 
 }  // namespace
 
+const char* KindName(std::uint8_t code) {
+  if (code != kKindNone) {
+    for (const TypeName& entry : kTypeNames) {
+      if (entry.code == code) return entry.name;
+    }
+  }
+  return "no kind";
+}
+
 KindResolver::KindResolver(const QJT_DTD& dtd) {
   for (std::int32_t d = 0; d < dtd.domainCount; ++d) {
     const QJT_DTDDomain& domain = dtd.domains[d];

@@ -32,6 +32,11 @@ enum AttributeKind : std::uint8_t {
   kKindAngle = 12,
 };
 
+// The type name that "code" stands for (the first of the table that gives
+// it; "short" for an enumerated type), or "no kind" for kKindNone and any
+// number that is no code.
+const char* KindName(std::uint8_t code);
+
 // The one resolution of type names to kind codes, for one dictionary. The
 // code of a name (null counts as empty) is that of the table of type names,
 // compared without regard to ASCII case, else kKindShort when any enumerator

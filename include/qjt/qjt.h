@@ -8,6 +8,7 @@
 #include "qjt/dictionary.h"
 #include "qjt/dictionary_builder.h"
 #include "qjt/dictionary_check.h"
+#include "qjt/dictionary_compare.h"
 #include "qjt/dictionary_index.h"
 #include "qjt/encoder.h"
 #include "qjt/export.h"
