@@ -5,7 +5,7 @@
 #   ./build.sh asan      the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./build.sh format    fail when a source is not formatted with .clang-format
 #   ./build.sh install   install into a scratch prefix and build an outside project against it
-#   ./build.sh fuzz [s] [json]  run the decoder's (or the JSON) fuzz target for s seconds (default 60)
+#   ./build.sh fuzz [s] [json|frame]  run the decoder's (or the JSON, or the frame) fuzz target for s s
 #   ./build.sh bench     build and run the benchmarks
 #   ./build.sh bench-python  time the Python module against json and msgpack
 #   ./build.sh docs      the API reference (build-docs/html), failing on any doxygen warning

@@ -1,12 +1,17 @@
 // Writes the fuzz target's seed corpus: writer messages and texts from the
 // tests, each as its plain text and scrambled with a fixed seed (so that the
-// files are reproducible).
-// Usage: qjt_fuzz_corpus DIRECTORY
+// files are reproducible). Given a second directory, it also writes the frame
+// reader's seeds there: the scrambled messages as one framed file (whole,
+// with schema ids, cut inside its last frame, with its middle frame damaged)
+// and as one NUL-ended file.
+// Usage: qjt_fuzz_corpus DIRECTORY [FRAME_DIRECTORY]
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "codec/scramble.h"
 #include "qjt/encoder.h"
+#include "qjt/frame.h"
 #include "qjt/geometry.h"
 
 namespace {
@@ -164,8 +169,8 @@ const Text kTexts[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s DIRECTORY [FRAME_DIRECTORY]\n", argv[0]);
     return 2;
   }
   const std::string dir = argv[1];
@@ -180,6 +185,7 @@ int main(int argc, char** argv) {
                             {"geometries", Geometries, 1},
                             {"filtered", Filtered, 3}};
   cQJT_BufferEncoder encoder;
+  std::vector<std::string> scrambled;
   for (const Stream& s : streams) {
     QJT_OutputInterface* out = nullptr;
     encoder.EncodeBegin(s.clientProduct, out);
@@ -191,12 +197,36 @@ int main(int argc, char** argv) {
     Write(dir + "/plain-" + s.name, text);
     qjt::ScrambleMessage(text.data(), text.size(), 1, QJT_DefaultScrambleTable());
     Write(dir + "/scrambled-" + s.name, text);
+    scrambled.push_back(text);
   }
   for (const Text& t : kTexts) {
     std::string text = t.text;
     Write(dir + "/plain-" + t.name, text);
     qjt::ScrambleMessage(text.data(), text.size(), 1, QJT_DefaultScrambleTable());
     Write(dir + "/scrambled-" + t.name, text);
+    scrambled.push_back(text);
+  }
+  if (argc == 3) {
+    const std::string frames = argv[2];
+    std::string framed, withSchema, bare;
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < scrambled.size(); ++i) {
+      QJT_FrameFields fields;
+      fields.sequence = i;
+      starts.push_back(framed.size());
+      QJT_AppendFrame(&framed, scrambled[i], fields);
+      fields.hasSchema = true;
+      fields.schema = 0x5C4E3A0000000000u + i;
+      QJT_AppendFrame(&withSchema, scrambled[i], fields);
+      bare += scrambled[i] + '\0';
+    }
+    Write(frames + "/framed", framed);
+    Write(frames + "/framed-schema", withSchema);
+    Write(frames + "/framed-cut", framed.substr(0, starts.back() + 9));
+    std::string damaged = framed;
+    damaged[starts[starts.size() / 2] + 20] ^= 0x10;
+    Write(frames + "/framed-damaged", damaged);
+    Write(frames + "/bare", bare);
   }
   return 0;
 }

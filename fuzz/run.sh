@@ -3,9 +3,10 @@
 # argument, in seconds; default 60) on its committed seed corpus and kept
 # findings (inputs that once broke a check, kept so that the test suite
 # replays them). The second argument picks the target: decode (the default;
-# fuzz/corpus, fuzz/findings) or json (fuzz/json/corpus, fuzz/json/findings).
+# fuzz/corpus, fuzz/findings), json (fuzz/json/corpus, fuzz/json/findings) or
+# frame (fuzz/frame/corpus, and the decoder's seeds as messages to frame).
 # Exits non-zero on any crash, leak, sanitizer report or timeout.
-# Usage: fuzz/run.sh [seconds] [decode|json]
+# Usage: fuzz/run.sh [seconds] [decode|json|frame]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_TO_RUN=${1:-60}
@@ -14,7 +15,8 @@ JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 case "${2:-decode}" in
   decode) TARGET=qjt_fuzz_decode SEEDS=(fuzz/corpus fuzz/findings) DICT=fuzz/decode.dict ;;
   json) TARGET=qjt_fuzz_json SEEDS=(fuzz/json/corpus fuzz/json/findings) DICT=fuzz/json.dict ;;
-  *) echo "fuzz/run.sh: no fuzz target \"$2\" (decode or json)" >&2; exit 2 ;;
+  frame) TARGET=qjt_fuzz_frame SEEDS=(fuzz/frame/corpus fuzz/corpus) DICT=fuzz/frame.dict ;;
+  *) echo "fuzz/run.sh: no fuzz target \"$2\" (decode, json or frame)" >&2; exit 2 ;;
 esac
 
 if ! log=$(cmake -S . -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
