@@ -1,7 +1,10 @@
 #include "cli/message_file.h"
 
 #include <cstdint>
+#include <ctime>
 #include <string>
+
+#include "cli/files.h"
 
 namespace qjt::cli {
 
@@ -47,5 +50,21 @@ void WriteMessage(std::ostream& out, const char* message, std::size_t length) {
   out.write(message, static_cast<std::streamsize>(length));
   out.put('\0');
 }
+
+void RewriteMessages(const std::string& input, const std::string& output, bool plainInput,
+                     const std::function<void(char* message, std::size_t length)>& change) {
+  InputFile in(input);
+  MessageReader reader(in.Stream(), plainInput);
+  OutputFile file(output);
+  std::ostream& out = file.Stream();
+  std::string message;
+  while (reader.Next(message)) {
+    if (message.size() >= 3) change(message.data(), message.size());
+    WriteMessage(out, message.data(), message.size());
+  }
+  file.Commit();
+}
+
+std::uint32_t ClockSeed() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
 }  // namespace qjt::cli

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -46,6 +47,16 @@ class MessageReader {
 
 // Writes "message" and its NUL.
 void WriteMessage(std::ostream& out, const char* message, std::size_t length);
+
+// Applies "change" to every message of 3 bytes or more (the shortest a
+// scrambler touches) of the message file "input" and writes each, changed or
+// not, to "output" (empty for standard output). "plainInput" as for
+// MessageReader. Throws ToolError.
+void RewriteMessages(const std::string& input, const std::string& output, bool plainInput,
+                     const std::function<void(char* message, std::size_t length)>& change);
+
+// Scrambling keys from the clock, for messages that need not be reproducible.
+std::uint32_t ClockSeed();
 
 }  // namespace qjt::cli
 

@@ -1,13 +1,18 @@
-// scramble, unscramble and decode: message files, one message at a time.
-#include <ctime>
+// qjt decode: messages into the consumer's calls, as JSON Lines or a trace.
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
 
-#include "cli/commands.h"
+#include "cli/common_options.h"
 #include "cli/dictionary_file.h"
 #include "cli/files.h"
 #include "cli/message_file.h"
+#include "cli/subcommand.h"
 #include "cli/tool_error.h"
 #include "codec/format.h"
 #include "codec/scramble.h"
@@ -19,11 +24,22 @@
 #include "qjt/json.h"
 #include "schema/stream_schema.h"
 
-namespace qjt::cli {
+namespace qjt::cli::decode {
 
 namespace {
 
-std::uint32_t Seed() { return static_cast<std::uint32_t>(std::time(nullptr)); }
+struct Options {
+  std::string input;
+  std::string output;
+  std::string table;
+  std::string dictionary;
+  std::string filter;
+  std::string texts = "utf-8";
+  std::string format = "jsonl";
+  bool plain = false;
+  bool cleanOnly = false;
+  QJT_DecodeLimits limits;  // the "--max-..." options; each off unless given
+};
 
 // A plain message as the writer makes it: the unscrambler restores exactly
 // these, so only they survive being scrambled for the decoder.
@@ -35,39 +51,29 @@ class Discard : public qjt::schema::RecordSink {
   int OnRecord(const qjt::schema::Record&) override { return 0; }
 };
 
-// Applies "change" to every message of the input and writes the result.
-template <typename Change>
-int Rewrite(const Options& options, bool plainInput, Change change) {
-  const QJT_ScrambleTable table = LoadScrambleTable(options.table);
-  InputFile input(options.input);
-  MessageReader reader(input.Stream(), plainInput);
-  OutputFile output(options.output);
-  std::ostream& out = output.Stream();
-  std::string message;
-  while (reader.Next(message)) {
-    if (message.size() >= 3) change(message.data(), message.size(), table);
-    WriteMessage(out, message.data(), message.size());
-  }
-  output.Commit();
-  return kDone;
+// A count for a limit: decimal digits whose number fits a std::size_t.
+CLI::Validator Count() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        std::size_t value = 0;
+        const char* end = text.data() + text.size();
+        const std::from_chars_result read = std::from_chars(text.data(), end, value);
+        if (text.empty() || read.ptr != end ||
+            (read.ec != std::errc() && read.ec != std::errc::result_out_of_range))
+          return "\"" + text + "\" is not a count (decimal digits)";
+        if (read.ec == std::errc::result_out_of_range) return "\"" + text + "\" is too large a count";
+        return std::string();
+      },
+      "");
 }
 
-}  // namespace
-
-int Unscramble(const Options& options) {
-  return Rewrite(options, false, [](char* m, std::size_t n, const QJT_ScrambleTable& table) {
-    UnscrambleMessage(m, n, table);
-  });
+// One of the decoder's limits, off unless given: a record past it is a
+// fault (status 1), passed over like a malformed one.
+void AddLimit(CLI::App& command, const char* name, std::size_t& limit, const char* what) {
+  command.add_option(name, limit, what)->check(Count())->option_text("N");
 }
 
-int Scramble(const Options& options) {
-  const std::uint32_t seed = Seed();
-  return Rewrite(options, true, [seed](char* m, std::size_t n, const QJT_ScrambleTable& table) {
-    ScrambleMessage(m, n, seed, table);
-  });
-}
-
-int Decode(const Options& options) {
+int Run(const Options& options) {
   const QJT_Dictionary dictionary = LoadDictionary(options.dictionary);
   const QJT_ScrambleTable table = LoadScrambleTable(options.table);
   const bool trace = options.format == "trace";
@@ -106,7 +112,7 @@ int Decode(const Options& options) {
   QJT_InputInterface* receiver = filter ? static_cast<QJT_InputInterface*>(filter.get()) : sink;
   const QJT_Delivery delivery = options.cleanOnly ? QJT_DeliverCleanOnly : QJT_DeliverTolerant;
 
-  const std::uint32_t seed = Seed();
+  const std::uint32_t seed = ClockSeed();
   int status = kDone;
   std::string message;
   while (reader.Next(message, options.limits.messageBytes)) {
@@ -142,4 +148,42 @@ int Decode(const Options& options) {
   return status;
 }
 
-}  // namespace qjt::cli
+}  // namespace
+
+RunSubcommand Declare(CLI::App& command) {
+  auto options = std::make_shared<Options>();
+  Options& o = *options;
+  command.footer(
+      "Writes each message's calls followed by its result line ({\"result\":0} or "
+      "{\"result\":1,...}), or the consumer-side trace. A message with a fault gets one report line on "
+      "standard error. The --max-... limits are off unless given; a record past one is a fault, passed "
+      "over like a malformed record, and the rest of the message is still read.");
+  AddInput(command, o.input, "The messages, each ended by a NUL byte");
+  command.add_option("--dictionary", o.dictionary, "The consumer's dictionary, JSON (required)")
+      ->required()
+      ->option_text("FILE");
+  command.add_option("--filter", o.filter, "Deliver only what this filter (JSON) allows")
+      ->option_text("FILE");
+  command
+      .add_option("--format", o.format,
+                  "jsonl (default): the calls as JSON Lines; trace: the input trace's lines")
+      ->check(CLI::IsMember({"jsonl", "trace"}))
+      ->option_text("FORMAT");
+  command.add_flag("--plain", o.plain, "The messages are plain texts (from unscramble or encode --plain)");
+  AddTable(command, o.table);
+  command.add_flag(
+      "--clean-only", o.cleanOnly,
+      "Deliver nothing of a message with a fault or a dropped value (its report still says why)");
+  AddTexts(command, o.texts);
+  AddOutput(command, o.output);
+  AddLimit(command, "--max-message-bytes", o.limits.messageBytes,
+           "Read no message longer than N bytes: it is a fault and delivers nothing");
+  AddLimit(command, "--max-text-bytes", o.limits.textBytes, "Pass over a text value longer than N bytes");
+  AddLimit(command, "--max-vertices", o.limits.geometryVertices,
+           "Pass over a geometry of more than N vertices, all polylines together");
+  AddLimit(command, "--max-polylines", o.limits.geometryPolylines,
+           "Pass over a geometry of more than N polylines, outline included");
+  return [options] { return Run(*options); };
+}
+
+}  // namespace qjt::cli::decode

@@ -1,20 +1,13 @@
-// encode and trace: a JSON Lines stream into the encoder, one message per
-// transaction, each call through an order check.
+#include "cli/stream_input.h"
+
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "cli/commands.h"
 #include "cli/files.h"
-#include "cli/message_file.h"
 #include "cli/tool_error.h"
-#include "codec/scramble.h"
-#include "qjt/encoder.h"
-#include "qjt/json.h"
 #include "qjt/order_check.h"
-#include "schema/text_mode.h"
 
 namespace qjt::cli {
 
@@ -56,12 +49,12 @@ class OpenGroups {
   std::int64_t object_ = 0;
 };
 
-// Reads the stream of "options" into "encoder" and hands each finished
-// message to "message" (scrambled, as EncodeEnd gives it).
-void EncodeStream(const Options& options, cQJT_BufferEncoder& encoder,
+}  // namespace
+
+void EncodeStream(const std::string& path, QJT_JsonTexts texts, cQJT_BufferEncoder& encoder,
                   const std::function<void(QJT_String&)>& message) {
-  InputFile input(options.input);
-  QJT_JsonStreamReader reader(input.Stream(), ParseTexts(options.texts));
+  InputFile input(path);
+  QJT_JsonStreamReader reader(input.Stream(), texts);
   std::optional<QJT_OrderCheck> check;  // in front of the encoder's output
   OpenGroups groups;
   std::int64_t begun = 0;  // the line of the open transaction's StartTransaction
@@ -98,46 +91,6 @@ void EncodeStream(const Options& options, cQJT_BufferEncoder& encoder,
                     ": the stream ends inside the transaction begun at line " + std::to_string(begun) +
                     " (EndTransaction missing)");
   }
-}
-
-}  // namespace
-
-QJT_JsonTexts ParseTexts(const std::string& name) {
-  QJT_JsonTexts mode = QJT_JsonTexts::utf8;
-  if (!qjt::text::ParseTextMode(name, mode)) {
-    throw ToolError("--texts: \"" + name + "\" is neither " +
-                    std::string(qjt::text::TextModeName(QJT_JsonTexts::utf8)) + " nor " +
-                    std::string(qjt::text::TextModeName(QJT_JsonTexts::latin1)));
-  }
-  return mode;
-}
-
-int Encode(const Options& options) {
-  const QJT_ScrambleTable table = LoadScrambleTable(options.table);
-  cQJT_BufferEncoder encoder(table);
-  OutputFile output(options.output);
-  std::ostream& out = output.Stream();
-  EncodeStream(options, encoder, [&](QJT_String& text) {
-    const auto n = static_cast<std::size_t>(text.GetLength());
-    char* bytes = text.GetBuffer(text.GetLength());
-    // The encoder scrambles every text of 3 bytes or more; a plain message
-    // is that text unscrambled again.
-    if (options.plain) UnscrambleMessage(bytes, n, table);
-    WriteMessage(out, bytes, n);
-  });
-  output.Commit();
-  return kDone;
-}
-
-int Trace(const Options& options) {
-  OutputFile output(options.output);
-  {
-    cQJT_BufferEncoder encoder;  // closes the trace when it goes
-    encoder.SetDump(output.LibraryPath().c_str());
-    EncodeStream(options, encoder, [](QJT_String&) {});
-  }
-  output.Commit();
-  return kDone;
 }
 
 }  // namespace qjt::cli

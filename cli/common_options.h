@@ -1,0 +1,27 @@
+// The options several subcommands share, declared alike on each: the file
+// read, -o, --table and --texts.
+#ifndef QJT_CLI_COMMON_OPTIONS_H
+#define QJT_CLI_COMMON_OPTIONS_H
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "qjt/json.h"
+
+namespace qjt::cli {
+
+// The subcommand's FILE, "-" for standard input; "what" says what it holds.
+void AddInput(CLI::App& command, std::string& path, const char* what);
+// -o FILE; "path" stays empty for standard output.
+void AddOutput(CLI::App& command, std::string& path);
+// --table FILE; "path" stays empty for the default table.
+void AddTable(CLI::App& command, std::string& path);
+// --texts MODE; "mode" should start as "utf-8".
+void AddTexts(CLI::App& command, std::string& mode);
+
+// The text mode of "--texts" (utf-8 or latin1).
+QJT_JsonTexts ParseTexts(const std::string& name);
+
+}  // namespace qjt::cli
+
+#endif  // QJT_CLI_COMMON_OPTIONS_H

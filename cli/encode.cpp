@@ -1,0 +1,61 @@
+// qjt encode: a JSON Lines stream into messages, scrambled or plain.
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+
+#include "cli/common_options.h"
+#include "cli/files.h"
+#include "cli/message_file.h"
+#include "cli/stream_input.h"
+#include "cli/subcommand.h"
+#include "cli/tool_error.h"
+#include "codec/scramble.h"
+#include "qjt/encoder.h"
+
+namespace qjt::cli::encode {
+
+namespace {
+
+struct Options {
+  std::string input;
+  std::string output;
+  std::string table;
+  std::string texts = "utf-8";
+  bool plain = false;
+};
+
+int Run(const Options& options) {
+  const QJT_ScrambleTable table = LoadScrambleTable(options.table);
+  cQJT_BufferEncoder encoder(table);
+  OutputFile output(options.output);
+  std::ostream& out = output.Stream();
+  EncodeStream(options.input, ParseTexts(options.texts), encoder, [&](QJT_String& text) {
+    const auto n = static_cast<std::size_t>(text.GetLength());
+    char* bytes = text.GetBuffer(text.GetLength());
+    // The encoder scrambles every text of 3 bytes or more; a plain message
+    // is that text unscrambled again.
+    if (options.plain) UnscrambleMessage(bytes, n, table);
+    WriteMessage(out, bytes, n);
+  });
+  output.Commit();
+  return kDone;
+}
+
+}  // namespace
+
+RunSubcommand Declare(CLI::App& command) {
+  auto options = std::make_shared<Options>();
+  command.footer(
+      "Writes one message per EndTransaction. Each message must begin with StartTransaction, whose "
+      "clientProduct (default 0) is the encoder's number. Calls must come in the producer's order "
+      "(objects outside objects, their attributes, relations and geometries inside one, each group "
+      "ended where it began): one out of order is refused with its line (status 2).");
+  AddInput(command, options->input, "The stream, JSON Lines");
+  AddOutput(command, options->output);
+  command.add_flag("--plain", options->plain, "Write the messages' plain texts instead of scrambling them");
+  AddTable(command, options->table);
+  AddTexts(command, options->texts);
+  return [options] { return Run(*options); };
+}
+
+}  // namespace qjt::cli::encode

@@ -1,0 +1,45 @@
+// qjt scramble: plain message texts back into messages.
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "cli/common_options.h"
+#include "cli/files.h"
+#include "cli/message_file.h"
+#include "cli/subcommand.h"
+#include "cli/tool_error.h"
+#include "codec/scramble.h"
+
+namespace qjt::cli::scramble {
+
+namespace {
+
+struct Options {
+  std::string input;
+  std::string output;
+  std::string table;
+};
+
+int Run(const Options& options) {
+  const QJT_ScrambleTable table = LoadScrambleTable(options.table);
+  const std::uint32_t seed = ClockSeed();
+  RewriteMessages(options.input, options.output, true,
+                  [&table, seed](char* m, std::size_t n) { ScrambleMessage(m, n, seed, table); });
+  return kDone;
+}
+
+}  // namespace
+
+RunSubcommand Declare(CLI::App& command) {
+  auto options = std::make_shared<Options>();
+  command.footer(
+      "Scrambles plain texts (from unscramble or encode --plain, perhaps edited) so that they can be "
+      "sent or decoded. Line ends after a message's closing brace (left by an editor) are dropped.");
+  AddInput(command, options->input, "The plain messages, each ended by a NUL byte");
+  AddTable(command, options->table);
+  AddOutput(command, options->output);
+  return [options] { return Run(*options); };
+}
+
+}  // namespace qjt::cli::scramble
