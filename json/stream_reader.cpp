@@ -202,7 +202,7 @@ bool ReaderState::Parse() {
   int found = 0;
   for (const auto item : doc.items()) {
     const std::string_view key = item.key();
-    if (key == qjt::schema::kCallField) continue;
+    if (key == qjt::schema::kCallField || qjt::schema::IsNameField(key)) continue;
     int i = 0;
     while (i < shape->fieldCount && key != shape->fields[i].name) ++i;
     if (i == shape->fieldCount) {

@@ -24,8 +24,11 @@ namespace qjt::json {
 
 // Hidden, unlike the nested State of the exported class.
 struct WriterState : qjt::schema::RecordSink {
-  WriterState(std::ostream& out, QJT_JsonTexts texts, bool producerNames)
-      : out(out), latin1(texts == QJT_JsonTexts::latin1), producerNames(producerNames) {
+  WriterState(std::ostream& out, const QJT_JsonWriteOptions& options)
+      : out(out),
+        latin1(options.texts == QJT_JsonTexts::latin1),
+        producerNames(options.producerNames),
+        names(options.names) {
     line.reserve(kFlushSize + 4096);
   }
 
@@ -35,11 +38,15 @@ struct WriterState : qjt::schema::RecordSink {
   void Polyline(const QJT_Polyline* polyline);
   void Geometry(const QJT_Geometry& geometry);
   bool Text(const Record& record);
+  void Names(const Record& record, const qjt::schema::CallShape& shape);
+  void NameMember(const char* member, const char* name);
+  void EnumeratedNames(std::int32_t attribute, std::int32_t value);
   void EndLine();
 
   std::ostream& out;
   const bool latin1;
   const bool producerNames;
+  const QJT_DictionaryIndex* const names;  // null: numbers only
   bool good = true;
   std::string error;
   std::string line;  // lines not yet handed to the stream
@@ -133,6 +140,66 @@ bool WriterState::Text(const Record& r) {
   return false;
 }
 
+// A member "member" holding "name", unless the dictionary has none. Names
+// are the dictionary's bytes, spelled as latin-1 so that any of them can be.
+void WriterState::NameMember(const char* member, const char* name) {
+  if (name == nullptr) return;
+  line += ",\"";
+  line += member;
+  line += "\":";
+  qjt::json::AppendString(line, name, latin1 || qjt::text::FindInvalidUtf8(name) != qjt::text::kValid);
+}
+
+void WriterState::EnumeratedNames(std::int32_t attribute, std::int32_t value) {
+  const QJT_AttributeEntry* entry = names->Attribute(attribute);
+  if (entry == nullptr || entry->enumerator == nullptr) return;
+  const bool bits = entry->enumerator->kind == static_cast<std::int32_t>(QJT_EnumeratorKind::kBitSet);
+  const std::size_t start = line.size();
+  line += ",\"";
+  line += bits ? qjt::schema::kValueNamesField : qjt::schema::kValueNameField;
+  line += bits ? "\":[" : "\":";
+  const std::size_t first = line.size();
+  struct Context {
+    WriterState* self;
+    std::size_t first;
+  } context{this, first};
+  const int given = QJT_DictionaryIndex::EnumeratedNames(
+      *entry->enumerator, static_cast<short>(value),
+      [](void* c, const char* name) {
+        auto& ctx = *static_cast<Context*>(c);
+        std::string& out = ctx.self->line;
+        if (out.size() != ctx.first) out += ',';
+        qjt::json::AppendString(out, name,
+                                ctx.self->latin1 || qjt::text::FindInvalidUtf8(name) != qjt::text::kValid);
+      },
+      &context);
+  if (given == 0 && !bits) {
+    line.resize(start);  // a list value without a name
+    return;
+  }
+  if (bits) line += ']';
+}
+
+void WriterState::Names(const Record& r, const qjt::schema::CallShape& shape) {
+  for (int i = 0; i < shape.fieldCount; ++i) {
+    const qjt::schema::Field& field = shape.fields[i];
+    if (field.slot == qjt::schema::Slot::kAttribute) {
+      const QJT_AttributeEntry* entry = names->Attribute(r.attribute);
+      if (entry == nullptr) continue;
+      NameMember(qjt::schema::kNameField, entry->name);
+      NameMember(qjt::schema::kPrefixField, entry->prefix);
+    } else if (field.slot == qjt::schema::Slot::kUid) {
+      const QJT_ObjectTypeEntry* type = names->ObjectType(r.uid.type);
+      if (type != nullptr) NameMember(qjt::schema::kTypeNameField, type->name);
+    } else if (field.slot == qjt::schema::Slot::kValue && field.kind == Kind::kUid) {
+      const QJT_ObjectTypeEntry* type = names->ObjectType(r.uidValue.type);
+      if (type != nullptr) NameMember(qjt::schema::kValueTypeNameField, type->name);
+    } else if (field.slot == qjt::schema::Slot::kValue && r.call == Call::kSetAttributeShort) {
+      EnumeratedNames(r.attribute, r.integer);
+    }
+  }
+}
+
 void WriterState::EndLine() {
   line += '\n';
   if (line.size() >= kFlushSize) {
@@ -186,6 +253,7 @@ int WriterState::OnRecord(const Record& r) {
         break;
     }
   }
+  if (names != nullptr) Names(r, shape);
   line += '}';
   EndLine();
   return 0;
@@ -198,7 +266,10 @@ struct QJT_JsonStreamWriter::State : qjt::json::WriterState {
 };
 
 QJT_JsonStreamWriter::QJT_JsonStreamWriter(std::ostream& out, QJT_JsonTexts texts, bool producerNames)
-    : state(std::make_unique<State>(out, texts, producerNames)) {}
+    : QJT_JsonStreamWriter(out, QJT_JsonWriteOptions{texts, producerNames, nullptr}) {}
+
+QJT_JsonStreamWriter::QJT_JsonStreamWriter(std::ostream& out, const QJT_JsonWriteOptions& options)
+    : state(std::make_unique<State>(out, options)) {}
 
 QJT_JsonStreamWriter::~QJT_JsonStreamWriter() { Flush(); }
 

@@ -137,6 +137,11 @@ const char* GeometryTypeName(const QJT_Geometry& geometry) {
   return kGeometryTypes[1].name;
 }
 
+bool IsNameField(std::string_view key) {
+  return key == kNameField || key == kPrefixField || key == kTypeNameField || key == kValueTypeNameField ||
+         key == kValueNameField || key == kValueNamesField;
+}
+
 IntegerRange RangeOf(Kind kind) {
   switch (kind) {
     case Kind::kChar:

@@ -125,6 +125,19 @@ inline constexpr const char* kLayerField = "layer";
 inline constexpr const char* kWidthField = "width";
 inline constexpr const char* kOutlineField = "outline";
 inline constexpr const char* kHolesField = "holes";
+// Names a decoded record may carry beside its numbers, from the consumer's
+// dictionary: the attribute's name and its domain's prefix, the object
+// type's name of "uid" and of a UID value, and an enumerated value's name
+// (a list's) or names (a bit set's). They say nothing the numbers do not,
+// so readers pass over them and a named stream encodes again.
+inline constexpr const char* kNameField = "name";
+inline constexpr const char* kPrefixField = "prefix";
+inline constexpr const char* kTypeNameField = "typeName";
+inline constexpr const char* kValueTypeNameField = "valueTypeName";
+inline constexpr const char* kValueNameField = "valueName";
+inline constexpr const char* kValueNamesField = "valueNames";
+// Whether "key" is one of the names above.
+bool IsNameField(std::string_view key);
 // Vertex arities: [x, y] and [x, y, centreX, centreY, radius].
 constexpr int kPlainVertexSize = 2;
 constexpr int kArcVertexSize = 5;

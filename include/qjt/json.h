@@ -18,6 +18,7 @@
 
 #include "qjt/decode_report.h"
 #include "qjt/dictionary_builder.h"
+#include "qjt/dictionary_index.h"
 #include "qjt/filter_builder.h"
 #include "qjt/interfaces.h"
 #include "qjt/scramble.h"
@@ -80,6 +81,19 @@ class QJT_JSON_EXPORT QJT_JsonStreamReader {
   std::unique_ptr<State> state;
 };
 
+// How QJT_JsonStreamWriter spells its lines.
+struct QJT_JsonWriteOptions {
+  QJT_JsonTexts texts = QJT_JsonTexts::utf8;  // how texts are spelled
+  bool producerNames = false;                 // calls under the producer's names
+  // When set (not owned; it must outlive the writer), each line also
+  // carries the names its dictionary gives beside the numbers: "name" and
+  // "prefix" of the attribute, "typeName" of the uid's object type,
+  // "valueTypeName" of a UID value's, and "valueName" (a list's) or
+  // "valueNames" (a bit set's) of an enumerated value. What has no name
+  // gets no member. The reader passes over them, so such lines encode again.
+  const QJT_DictionaryIndex* names = nullptr;
+};
+
 // An input interface that writes every call it receives as one JSON line, by
 // default under the consumer's names ("OnAddObject"); with "producerNames"
 // under the producer's, as QJT_JsonStreamReader reads them. Output is
@@ -89,6 +103,8 @@ class QJT_JSON_EXPORT QJT_JsonStreamWriter : public QJT_InputInterface {
   // Writes to "out" (not owned), texts spelled as "texts" says.
   explicit QJT_JsonStreamWriter(std::ostream& out, QJT_JsonTexts texts = QJT_JsonTexts::utf8,
                                 bool producerNames = false);
+  // The same, spelled as "options" says.
+  QJT_JsonStreamWriter(std::ostream& out, const QJT_JsonWriteOptions& options);
   ~QJT_JsonStreamWriter() override;
   QJT_JsonStreamWriter(const QJT_JsonStreamWriter&) = delete;
   QJT_JsonStreamWriter& operator=(const QJT_JsonStreamWriter&) = delete;
