@@ -91,11 +91,17 @@ case "${1:-}" in
     fuzz/run.sh "${2:-60}" "${3:-decode}"
     ;;
   bench)
-    need "${base_packages[@]}" libbenchmark-dev libmsgpack-cxx-dev libprotobuf-dev protobuf-compiler
+    need "${base_packages[@]}" libbenchmark-dev libmsgpack-cxx-dev libprotobuf-dev protobuf-compiler valgrind
     configure build-bench -DQJT_BUILD_BENCH=ON -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=OFF \
       -DCMAKE_BUILD_TYPE=Release
     cmake --build build-bench -j "$JOBS"
-    ./build-bench/bench/qjt_bench "${@:2}"
+    # Instruction counts first (callgrind, JOBS at a time), printed beside the times.
+    JOBS=$JOBS bench/instructions.sh build-bench/bench/qjt_profile build-bench/instructions.txt >/dev/null
+    ./build-bench/bench/qjt_bench --instructions=build-bench/instructions.txt "${@:2}"
+    for row in "corpus" "geometry 256" "text 256"; do
+      # shellcheck disable=SC2086
+      ./build-bench/bench/qjt_peak_memory $row
+    done
     [ ! -x build-bench/bench/qjt_json_bench ] || ./build-bench/bench/qjt_json_bench
     ;;
   bench-python)

@@ -1,6 +1,16 @@
 // Throughput of the codec on the fixed corpus, beside the lower bounds of the
 // same machine in the same run (a memcpy and a byte-summing pass over a buffer
-// of the message's size), then a summary judged against the targets.
+// of the message's size) and beside the peer formats, then rows of messages of
+// 1 to 256 MB for linearity, then a summary judged against the targets.
+//
+// Every encoder is timed from the same draws (testing/corpus_draw.h): qjt's
+// through its producer interface, building a QJT_Geometry per geometry as a
+// producer must, the peers' straight into their packers. Only the draws
+// alone, which all pay alike, are subtracted. Every decoder feeds the same
+// checksum consumer. With --instructions=FILE (lines "name instructions per
+// step", as bench/instructions.sh writes them from callgrind) the summary
+// prints the instruction counts beside the times: on a shared machine their
+// ratios are what stays stable.
 //
 // All times are wall-clock (UseRealTime), so the thread runs report the
 // throughput of all threads together. Defaults keep a run short (5
@@ -16,6 +26,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,6 +44,7 @@
 #include "qjt/order_check.h"
 #include "testing/alloc_count.h"
 #include "testing/corpus.h"
+#include "testing/corpus_draw.h"
 #include "testing/feed.h"
 
 namespace {
@@ -138,14 +150,14 @@ void SetAllocations(benchmark::State& state, std::uint64_t allocations) {
 
 // --- Producer side ---------------------------------------------------------
 
-void BM_Generate(benchmark::State& state) {
-  qjt::bench::NullOutput sink;
-  const std::uint64_t before = ThreadAllocations();
+// The draws alone, folded: what every encoder's figure includes alike.
+void BM_Draw(benchmark::State& state) {
   for (auto _ : state) {
-    qjt::bench::ProduceCorpus(sink);
-    benchmark::ClobberMemory();
+    qjt::bench::FoldSink sink;
+    qjt::bench::DrawCorpus(sink);
+    std::uint64_t sum = sink.Sum();
+    benchmark::DoNotOptimize(sum);
   }
-  SetAllocations(state, ThreadAllocations() - before);
   state.counters["steps_per_second"] =
       benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -298,9 +310,7 @@ PeerCorpus BuildPeer(const char* name, std::unique_ptr<qjt::bench::Peer> peer) {
   PeerCorpus p;
   p.name = name;
   p.peer = std::move(peer);
-  if (!p.peer) return p;
-  qjt::bench::ProduceCorpus(p.peer->Begin());
-  p.peer->Finish();
+  p.peer->Encode();
   p.bytes.assign(p.peer->Data(), p.peer->Size());
   ChecksumConsumer consumer;
   if (!p.peer->Decode(p.bytes.data(), p.bytes.size(), consumer)) {
@@ -311,27 +321,11 @@ PeerCorpus BuildPeer(const char* name, std::unique_ptr<qjt::bench::Peer> peer) {
   return p;
 }
 
-std::unique_ptr<qjt::bench::Peer> MaybeMsgpack() {
-#if defined(QJT_BENCH_MSGPACK)
-  return qjt::bench::MakeMsgpackPeer();
-#else
-  return nullptr;
-#endif
-}
-
-std::unique_ptr<qjt::bench::Peer> MaybeProtobuf() {
-#if defined(QJT_BENCH_PROTOBUF)
-  return qjt::bench::MakeProtobufPeer();
-#else
-  return nullptr;
-#endif
-}
-
 std::vector<PeerCorpus>& Peers() {
   static std::vector<PeerCorpus> peers = [] {
     std::vector<PeerCorpus> v;
-    v.push_back(BuildPeer("Msgpack", MaybeMsgpack()));
-    v.push_back(BuildPeer("Protobuf", MaybeProtobuf()));
+    v.push_back(BuildPeer("Msgpack", qjt::bench::MakeMsgpackPeer()));
+    v.push_back(BuildPeer("Protobuf", qjt::bench::MakeProtobufPeer()));
     return v;
   }();
   return peers;
@@ -346,15 +340,12 @@ bool PeerUsable(benchmark::State& state, const PeerCorpus& p) {
   return true;
 }
 
-// The producer's calls packed into the peer's buffer, as BM_Encode does
-// into a qjt message (the generator's share is subtracted in the summary).
+// The corpus's draws packed into the peer's buffer, as BM_Encode does into a
+// qjt message.
 void PeerEncodeLoop(benchmark::State& state, PeerCorpus* p) {
   if (!PeerUsable(state, *p)) return;
   const std::uint64_t before = ThreadAllocations();
-  for (auto _ : state) {
-    qjt::bench::ProduceCorpus(p->peer->Begin());
-    p->peer->Finish();
-  }
+  for (auto _ : state) p->peer->Encode();
   SetAllocations(state, ThreadAllocations() - before);
   if (p->peer->Size() != p->bytes.size()) state.SkipWithError("the peer's encoding changed length");
   SetThroughput(state, p->bytes.size());
@@ -383,14 +374,9 @@ void PeerDecodeLoop(benchmark::State& state, PeerCorpus* p) {
   SetThroughput(state, p->bytes.size());
 }
 
-// Registers BM_Encode<Peer> and BM_Decode<Peer> for every peer built in;
-// says which are skipped.
+// Registers BM_Encode<Peer> and BM_Decode<Peer> for every peer.
 void RegisterPeers() {
   for (PeerCorpus& p : Peers()) {
-    if (!p.peer) {
-      std::fprintf(stderr, "peer %s: not built (its package was not found), skipped\n", p.name);
-      continue;
-    }
     const std::string name = p.name;
     benchmark::RegisterBenchmark(("BM_Encode" + name).c_str(), PeerEncodeLoop, &p)
         ->UseRealTime()
@@ -398,6 +384,92 @@ void RegisterPeers() {
     benchmark::RegisterBenchmark(("BM_Decode" + name).c_str(), PeerDecodeLoop, &p)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+  }
+}
+
+// --- Size rows -----------------------------------------------------------------
+
+// Messages of 1 to 256 MB, geometry-heavy and text-heavy: encode and
+// read-only decode per byte at each size, for linearity.
+constexpr int kSizesMB[] = {1, 4, 16, 64, 256};
+
+// The steps that make a message of about "mb" MB of "mix", from the bytes per
+// step of a 1,000-step message.
+int StepsFor(qjt::bench::SizedMix mix, int mb) {
+  static double perStep[2] = {0, 0};
+  double& bytes = perStep[static_cast<int>(mix)];
+  if (bytes == 0) {
+    cQJT_BufferEncoder encoder;
+    QJT_OutputInterface* out = nullptr;
+    QJT_String message;
+    encoder.EncodeBegin(kClientProduct, out);
+    qjt::bench::ProduceSized(*out, mix, 1000);
+    encoder.EncodeEnd(message);
+    bytes = static_cast<double>(message.GetLength()) / 1000;
+  }
+  return static_cast<int>(static_cast<double>(mb) * 1e6 / bytes) + 1;
+}
+
+void SetMessageBytes(benchmark::State& state, std::size_t bytes) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["message_bytes"] = static_cast<double>(bytes);
+}
+
+void BM_EncodeSized(benchmark::State& state) {
+  const auto mix = static_cast<qjt::bench::SizedMix>(state.range(0));
+  const int steps = StepsFor(mix, static_cast<int>(state.range(1)));
+  cQJT_BufferEncoder encoder;
+  QJT_String message;
+  for (auto _ : state) {
+    QJT_OutputInterface* out = nullptr;
+    encoder.EncodeBegin(kClientProduct, out);
+    qjt::bench::ProduceSized(*out, mix, steps);
+    encoder.EncodeEnd(message);
+  }
+  SetMessageBytes(state, static_cast<std::size_t>(message.GetLength()));
+}
+
+void BM_DecodeSized(benchmark::State& state) {
+  const auto mix = static_cast<qjt::bench::SizedMix>(state.range(0));
+  const int steps = StepsFor(mix, static_cast<int>(state.range(1)));
+  ChecksumConsumer expected;
+  {
+    qjt_test::Feed feed(&expected, kClientProduct);
+    qjt::bench::ProduceSized(feed, mix, steps);
+  }
+  std::size_t size = 0;
+  std::unique_ptr<char[]> scrambled;
+  {
+    cQJT_BufferEncoder encoder;
+    QJT_OutputInterface* out = nullptr;
+    QJT_String message;
+    encoder.EncodeBegin(kClientProduct, out);
+    qjt::bench::ProduceSized(*out, mix, steps);
+    encoder.EncodeEnd(message);
+    size = static_cast<std::size_t>(message.GetLength());
+    scrambled.reset(new char[size + 1]);
+    std::memcpy(scrambled.get(), static_cast<const char*>(message), size + 1);
+  }
+  cQJT_BufferDecoder decoder(kClientProduct, qjt::bench::CorpusDictionary());
+  ChecksumConsumer consumer;
+  int result = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    consumer.Reset();
+    state.ResumeTiming();
+    result |= decoder.Decode(scrambled.get(), size, &consumer);
+  }
+  if (result != 0) {
+    state.SkipWithError("Decode reported a fault");
+  } else if (consumer.Checksum() != expected.Checksum() || consumer.Calls() != expected.Calls()) {
+    state.SkipWithError("the decoded stream differs from the produced one");
+  }
+  SetMessageBytes(state, size);
+}
+
+void SizedArguments(benchmark::internal::Benchmark* b) {
+  for (int mix : {0, 1}) {
+    for (int mb : kSizesMB) b->Args({mix, mb});
   }
 }
 
@@ -444,7 +516,7 @@ void BM_ByteSum(benchmark::State& state) {
 
 BENCHMARK(BM_Memcpy)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ByteSum)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Generate)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeOrderChecked)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scramble)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -457,6 +529,8 @@ BENCHMARK(BM_DecodeReport)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeCleanOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeCopy)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeReadOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeSized)->Apply(SizedArguments)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeSized)->Apply(SizedArguments)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeThreads)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeThreads)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -488,8 +562,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       // all its threads.
       const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       const bool small = run.run_name.function_name.find("InCache") != std::string::npos;
-      const std::size_t bytes = small ? kInCache : Corpus().size;
-      f.bytesPerSecond = seconds > 0 ? static_cast<double>(bytes) / seconds : 0;
+      const double bytes = run.counters.count("message_bytes") ? Counter(run, "message_bytes")
+                           : small                             ? static_cast<double>(kInCache)
+                                                               : static_cast<double>(Corpus().size);
+      f.bytesPerSecond = seconds > 0 ? bytes / seconds : 0;
       f.stepsPerSecond = seconds > 0 ? kSteps / seconds : 0;
       f.allocsPerMessage = run.counters.count("allocs_per_msg") ? Counter(run, "allocs_per_msg") : -1;
     }
@@ -504,8 +580,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
  private:
   static std::string Key(const Run& run) {
     const bool threaded = run.run_name.function_name.find("Threads") != std::string::npos;
-    return threaded ? run.run_name.function_name + "/" + std::to_string(run.threads)
-                    : run.run_name.function_name;
+    if (threaded) return run.run_name.function_name + "/" + std::to_string(run.threads);
+    if (!run.run_name.args.empty()) return run.run_name.function_name + "/" + run.run_name.args;
+    return run.run_name.function_name;
   }
   static double Counter(const Run& run, const char* name) {
     auto it = run.counters.find(name);
@@ -540,142 +617,183 @@ std::uint64_t AllocationsPerGeometry() {
   return ThreadAllocations() - before;
 }
 
+// Instructions per step by contender, from --instructions=FILE.
+std::map<std::string, double>& Instructions() {
+  static std::map<std::string, double> counts;
+  return counts;
+}
+
+bool ReadInstructions(const char* path) {
+  std::ifstream in(path);
+  std::string name;
+  double count = 0;
+  while (in >> name >> count) Instructions()[name] = count;
+  return !Instructions().empty();
+}
+
+double InstructionsOf(const char* name) {
+  auto it = Instructions().find(name);
+  return it == Instructions().end() ? 0.0 : it->second;
+}
+
+std::string MachineName() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 10, "model name") == 0) {
+      const auto colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(colon + 2);
+    }
+  }
+  return "unknown CPU";
+}
+
 void PrintSummary(const SummaryReporter& r) {
   const CorpusMessage& corpus = Corpus();
-  std::printf("\nSummary: medians, wall-clock time; corpus message %zu bytes, %d steps, %llu calls\n",
-              corpus.size, kSteps, static_cast<unsigned long long>(corpus.calls));
+  std::printf("\nSummary: medians, wall-clock time, single thread unless said; %s\n", MachineName().c_str());
+  std::printf("corpus message %zu bytes, %d steps, %llu calls\n", corpus.size, kSteps,
+              static_cast<unsigned long long>(corpus.calls));
+  const bool counted = !Instructions().empty();
+  if (!counted)
+    std::printf("(no instruction counts: run with --instructions=FILE from bench/instructions.sh)\n");
   const auto* memcpyF = r.Find("BM_Memcpy");
   const auto* byteSumF = r.Find("BM_ByteSum");
-  const auto* generate = r.Find("BM_Generate");
-  const auto* encode = r.Find("BM_Encode");
-  const auto* decode = r.Find("BM_Decode");
-  const auto* filtered = r.Find("BM_DecodeFiltered");
-  const auto* scramble = r.Find("BM_Scramble");
-  const auto* unscramble = r.Find("BM_Unscramble");
-  if (memcpyF == nullptr || byteSumF == nullptr || generate == nullptr || encode == nullptr ||
-      decode == nullptr) {
-    std::printf("  (incomplete: a benchmark failed or was filtered out)\n");
-  }
-  const double memcpyNs = memcpyF ? 1e9 * static_cast<double>(corpus.size) / memcpyF->bytesPerSecond : 0;
-  const double byteSumNs = byteSumF ? 1e9 * static_cast<double>(corpus.size) / byteSumF->bytesPerSecond : 0;
   if (memcpyF && byteSumF) {
-    std::printf("  lower bounds: memcpy %.2f GB/s (%.2f ns/step), byte sum %.2f GB/s (%.2f ns/step)\n",
-                memcpyF->bytesPerSecond / 1e9, memcpyNs / kSteps, byteSumF->bytesPerSecond / 1e9,
-                byteSumNs / kSteps);
+    std::printf("  lower bounds: memcpy %.2f GB/s, byte sum %.2f GB/s\n", memcpyF->bytesPerSecond / 1e9,
+                byteSumF->bytesPerSecond / 1e9);
   }
-  auto ratios = [&](double nsPerStep) {
-    if (memcpyNs > 0 && byteSumNs > 0) {
-      std::printf("  (%.0fx memcpy, %.0fx byte sum)", nsPerStep * kSteps / memcpyNs,
-                  nsPerStep * kSteps / byteSumNs);
+  const double drawNs = NsPerStep(r.Find("BM_Draw"));
+  const double drawInstr = InstructionsOf("draw");
+
+  // Encoders net of the draws, decoders as they are.
+  std::printf("\n  %-44s %10s %12s\n", "per step", "ns", "instructions");
+  auto row = [&](const char* label, const char* bench, const char* name, bool net) {
+    const auto* f = r.Find(bench);
+    const double ns = NsPerStep(f) - (net ? drawNs : 0);
+    const double instr = InstructionsOf(name) - (net && InstructionsOf(name) > 0 ? drawInstr : 0);
+    if (f == nullptr) {
+      std::printf("  %-44s %10s", label, "-");
+    } else {
+      std::printf("  %-44s %10.1f", label, ns);
+    }
+    if (instr > 0) {
+      std::printf(" %12.0f\n", instr);
+    } else {
+      std::printf(" %12s\n", "-");
     }
   };
-  if (generate && encode) {
-    const double total = NsPerStep(encode);
-    const double net = total - NsPerStep(generate);
-    std::printf(
-        "  encode: %.1f ns/step with generation, %.1f ns/step without (generator alone %.1f),"
-        " %.1f MB/s  target <= 150: %s\n",
-        total, net, NsPerStep(generate), encode->bytesPerSecond / 1e6, Verdict(net <= 150));
-    std::printf("   ");
-    ratios(net);
-    std::printf("\n");
-  }
-  const auto* checkedEncode = r.Find("BM_EncodeOrderChecked");
-  if (generate && encode && checkedEncode) {
-    const double net = NsPerStep(encode) - NsPerStep(generate);
-    const double checkedNet = NsPerStep(checkedEncode) - NsPerStep(generate);
-    std::printf("  encode through an order check: %.1f ns/step without generation, %+.1f%% over encode\n",
-                checkedNet, net > 0 ? 100 * (checkedNet / net - 1) : 0.0);
-  }
-  if (decode) {
-    std::printf("  decode: %.1f ns/step, %.1f MB/s  target <= 250: %s\n", NsPerStep(decode),
-                decode->bytesPerSecond / 1e6, Verdict(NsPerStep(decode) <= 250));
-    std::printf("   ");
-    ratios(NsPerStep(decode));
-    std::printf("\n");
-  }
-  // The peers, measured in the same run; qjt's encode and decode as ratios
-  // of theirs, the encoders' both net of the generator, qjt's decode of the
-  // read-only message, which the peers' decoders also leave as it is.
-  const auto* decodeCopy = r.Find("BM_DecodeCopy");
-  const auto* decodeReadOnly = r.Find("BM_DecodeReadOnly");
-  if (decodeCopy && decodeReadOnly) {
-    std::printf(
-        "  decode with the caller's copy of the message: %.1f ns/step; of the read-only message: %.1f\n",
-        NsPerStep(decodeCopy), NsPerStep(decodeReadOnly));
-  }
-  for (const char* peer : {"Msgpack", "Protobuf"}) {
-    const auto* peerEncode = r.Find(std::string("BM_Encode") + peer);
-    const auto* peerDecode = r.Find(std::string("BM_Decode") + peer);
-    const bool msgpack = peer[0] == 'M';
-    const char* label = msgpack ? "msgpack-c" : "protobuf";
-    if (peerEncode == nullptr || peerDecode == nullptr || generate == nullptr || encode == nullptr ||
-        decodeReadOnly == nullptr) {
-      std::printf("  %s: not measured\n", label);
-      continue;
+  row("the draws alone (subtracted from encoders)", "BM_Draw", "draw", false);
+  row("qjt encode", "BM_Encode", "encode", true);
+  row("qjt encode through a QJT_OrderCheck", "BM_EncodeOrderChecked", "encode-order-checked", true);
+  row("msgpack-c encode", "BM_EncodeMsgpack", "encode-msgpack", true);
+  row("protobuf encode (arena)", "BM_EncodeProtobuf", "encode-protobuf", true);
+  row("qjt decode, read-only message", "BM_DecodeReadOnly", "decode-readonly", false);
+  row("qjt decode in place (copy not timed)", "BM_Decode", "decode", false);
+  row("qjt decode in place, the caller's copy timed", "BM_DecodeCopy", "", false);
+  row("qjt decode through an allow-all filter", "BM_DecodeFiltered", "decode-filtered", false);
+  row("qjt decode filling a report (tolerant)", "BM_DecodeReport", "decode-report", false);
+  row("qjt decode clean only, filling a report", "BM_DecodeCleanOnly", "decode-clean-only", false);
+  row("msgpack-c decode (visitor)", "BM_DecodeMsgpack", "decode-msgpack", false);
+  row("protobuf decode (arena)", "BM_DecodeProtobuf", "decode-protobuf", false);
+
+  // The targets, as ratios of time and of instructions.
+  std::printf("\n  %-44s %10s %12s %8s\n", "ratio", "time", "instructions", "target");
+  auto ratio = [&](const char* label, const char* bench, const char* name, const char* baseBench,
+                   const char* baseName, bool net, double target) {
+    const auto* f = r.Find(bench);
+    const auto* g = r.Find(baseBench);
+    const double sub = net ? drawNs : 0;
+    const double t = f && g ? (NsPerStep(f) - sub) / (NsPerStep(g) - sub) : 0;
+    const double a = InstructionsOf(name) - (net ? drawInstr : 0);
+    const double b = InstructionsOf(baseName) - (net ? drawInstr : 0);
+    const double i = InstructionsOf(name) > 0 && InstructionsOf(baseName) > 0 ? a / b : 0;
+    if (t > 0) {
+      std::printf("  %-44s %9.3fx", label, t);
+    } else {
+      std::printf("  %-44s %10s", label, "-");
     }
-    const double peerNet = NsPerStep(peerEncode) - NsPerStep(generate);
-    const double encodeRatio = (NsPerStep(encode) - NsPerStep(generate)) / peerNet;
-    const double decodeRatio = NsPerStep(decodeReadOnly) / NsPerStep(peerDecode);
-    std::printf("  %s: encode %.1f ns/step without generation, decode %.1f ns/step\n", label, peerNet,
-                NsPerStep(peerDecode));
-    std::printf("   qjt / %s: encode %.2fx, decode %.2fx", label, encodeRatio, decodeRatio);
-    if (msgpack) {
-      std::printf("  target <= 1.0x: %s, <= 0.45x: %s", Verdict(encodeRatio <= 1.0),
-                  Verdict(decodeRatio <= 0.45));
+    if (i > 0) {
+      std::printf(" %11.3fx", i);
+    } else {
+      std::printf(" %12s", "-");
+    }
+    if (target > 0) {
+      std::printf("  <= %.2fx: time %s", target, Verdict(t > 0 && t <= target));
+      if (i > 0) std::printf(", instructions %s", Verdict(i <= target));
     }
     std::printf("\n");
-  }
-  if (filtered) {
-    std::printf("  decode through an allow-all filter: %.1f ns/step, %.1f MB/s\n", NsPerStep(filtered),
-                filtered->bytesPerSecond / 1e6);
-  }
-  const auto* reported = r.Find("BM_DecodeReport");
-  if (decode && reported) {
-    const double ratio = NsPerStep(reported) / NsPerStep(decode);
-    std::printf("  decode filling a report: %.1f ns/step, %+.1f%% over decode  target <= +5%%: %s\n",
-                NsPerStep(reported), 100 * (ratio - 1), Verdict(ratio <= 1.05));
-  }
-  const auto* cleanOnly = r.Find("BM_DecodeCleanOnly");
-  if (decode && cleanOnly) {
-    const double ratio = NsPerStep(cleanOnly) / NsPerStep(decode);
-    std::printf("  decode clean only (read twice): %.1f ns/step, %.2fx tolerant decode  target <= 2x: %s\n",
-                NsPerStep(cleanOnly), ratio, Verdict(ratio <= 2));
-  }
+  };
+  ratio("qjt encode / msgpack-c encode", "BM_Encode", "encode", "BM_EncodeMsgpack", "encode-msgpack", true,
+        0.75);
+  ratio("qjt encode / protobuf encode", "BM_Encode", "encode", "BM_EncodeProtobuf", "encode-protobuf", true,
+        0);
+  ratio("  the same, draws included on both sides", "BM_Encode", "", "BM_EncodeMsgpack", "", false, 0);
+  ratio("qjt read-only decode / msgpack-c decode", "BM_DecodeReadOnly", "decode-readonly", "BM_DecodeMsgpack",
+        "decode-msgpack", false, 0.40);
+  ratio("qjt read-only decode / protobuf decode", "BM_DecodeReadOnly", "decode-readonly", "BM_DecodeProtobuf",
+        "decode-protobuf", false, 0);
+  ratio("filtered decode / decode", "BM_DecodeFiltered", "decode-filtered", "BM_Decode", "decode", false,
+        1.1);
+  ratio("decode with a report / decode", "BM_DecodeReport", "decode-report", "BM_Decode", "decode", false,
+        1.03);
+  ratio("clean only / tolerant (both with a report)", "BM_DecodeCleanOnly", "decode-clean-only",
+        "BM_DecodeReport", "decode-report", false, 1.4);
+  ratio("encode through an order check / encode", "BM_EncodeOrderChecked", "encode-order-checked",
+        "BM_Encode", "encode", true, 0);
+
+  const auto* scramble = r.Find("BM_Scramble");
+  const auto* unscramble = r.Find("BM_Unscramble");
   if (scramble && unscramble) {
-    std::printf("  scramble %.2f GB/s, unscramble %.2f GB/s  target >= 4: %s, %s\n",
-                scramble->bytesPerSecond / 1e9, unscramble->bytesPerSecond / 1e9,
-                Verdict(scramble->bytesPerSecond >= 4e9), Verdict(unscramble->bytesPerSecond >= 4e9));
+    std::printf("\n  scramble %.2f GB/s, unscramble %.2f GB/s\n", scramble->bytesPerSecond / 1e9,
+                unscramble->bytesPerSecond / 1e9);
   }
-  const auto* scrambleSmall = r.Find("BM_ScrambleInCache");
-  const auto* unscrambleSmall = r.Find("BM_UnscrambleInCache");
-  if (scrambleSmall && unscrambleSmall) {
-    std::printf("  in cache (first %zu KiB): scramble %.2f GB/s, unscramble %.2f GB/s\n", kInCache / 1024,
-                scrambleSmall->bytesPerSecond / 1e9, unscrambleSmall->bytesPerSecond / 1e9);
-  }
-  if (generate && encode && decode && generate->allocsPerMessage >= 0) {
-    const double encoderOwn = encode->allocsPerMessage - generate->allocsPerMessage;
+  const auto* encode = r.Find("BM_Encode");
+  const auto* decode = r.Find("BM_Decode");
+  if (encode && decode && encode->allocsPerMessage >= 0) {
+    qjt::bench::NullOutput sink;
+    const std::uint64_t before = ThreadAllocations();
+    qjt::bench::ProduceCorpus(sink);
+    const double producer = static_cast<double>(ThreadAllocations() - before);
+    const double encoderOwn = encode->allocsPerMessage - producer;
     const double expectedDecode = static_cast<double>(corpus.geometries * (AllocationsPerGeometry() + 1));
     std::printf(
-        "  allocations per message: encoder %.0f (generator's own %.0f subtracted); decoder %.0f for"
+        "  allocations per message: encoder %.0f (the producer's geometries, %.0f, apart); decoder %.0f for"
         " %llu geometries (at most %.0f expected)  no allocation per record: %s\n",
-        encoderOwn, generate->allocsPerMessage, decode->allocsPerMessage,
-        static_cast<unsigned long long>(corpus.geometries), expectedDecode,
-        Verdict(encoderOwn <= 16 && decode->allocsPerMessage <= expectedDecode + 16));
+        encoderOwn, producer, decode->allocsPerMessage, static_cast<unsigned long long>(corpus.geometries),
+        expectedDecode, Verdict(encoderOwn <= 16 && decode->allocsPerMessage <= expectedDecode + 16));
   }
+
+  // Linearity: time per byte at each size against 1 MB.
+  for (const char* side : {"BM_EncodeSized", "BM_DecodeSized"}) {
+    for (int mix : {0, 1}) {
+      const std::string stem = std::string(side) + "/" + std::to_string(mix) + "/";
+      const auto* one = r.Find(stem + "1");
+      if (one == nullptr || one->bytesPerSecond <= 0) continue;
+      std::printf("  %s %s-heavy, ns/byte:", side[3] == 'E' ? "encode" : "decode",
+                  mix == 0 ? "geometry" : "text");
+      double worst = 0;
+      for (int mb : kSizesMB) {
+        const auto* f = r.Find(stem + std::to_string(mb));
+        if (f == nullptr || f->bytesPerSecond <= 0) continue;
+        const double perByte = 1e9 / f->bytesPerSecond;
+        const double against = one->bytesPerSecond / f->bytesPerSecond;
+        if (against > worst) worst = against;
+        std::printf(" %d MB %.2f (%.2fx)", mb, perByte, against);
+      }
+      std::printf("  <= 1.2x: %s\n", Verdict(worst <= 1.2));
+    }
+  }
+
   for (const char* side : {"BM_EncodeThreads", "BM_DecodeThreads"}) {
     const auto* one = r.Find(side, 1);
     if (one == nullptr || one->stepsPerSecond <= 0) continue;
     std::printf("  %s scaling:", side[3] == 'E' ? "encode" : "decode");
-    double eight = 0;
     for (int threads : {2, 4, 8}) {
       const auto* f = r.Find(side, threads);
       if (f == nullptr) continue;
-      const double ratio = f->stepsPerSecond / one->stepsPerSecond;
-      if (threads == 8) eight = ratio;
-      std::printf(" %d threads %.2fx", threads, ratio);
+      std::printf(" %d threads %.2fx", threads, f->stepsPerSecond / one->stepsPerSecond);
     }
-    std::printf("  target 8 threads >= 6x: %s\n", Verdict(eight >= 6));
+    std::printf("\n");
   }
 }
 
@@ -691,7 +809,18 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
 #endif
-  std::vector<char*> args(argv, argv + argc);
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    static const char kInstructions[] = "--instructions=";
+    if (std::strncmp(argv[i], kInstructions, sizeof kInstructions - 1) == 0) {
+      if (!ReadInstructions(argv[i] + sizeof kInstructions - 1)) {
+        std::fprintf(stderr, "no instruction counts in %s\n", argv[i] + sizeof kInstructions - 1);
+        return 1;
+      }
+      continue;
+    }
+    args.push_back(argv[i]);
+  }
   char repetitions[] = "--benchmark_repetitions=5";
   char minTime[] = "--benchmark_min_time=0.1";
   char aggregates[] = "--benchmark_display_aggregates_only=true";
@@ -704,6 +833,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   if (!Corpus().fault.empty()) std::fprintf(stderr, "corpus: %s\n", Corpus().fault.c_str());
+  for (const PeerCorpus& p : Peers()) {
+    if (!p.fault.empty()) {
+      std::fprintf(stderr, "peer %s: %s\n", p.name, p.fault.c_str());
+      return 1;
+    }
+  }
   RegisterPeers();
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,184 +1,139 @@
-// The msgpack-c peer: the message is one array of records, one per call,
-// each [op, values...], packed into one sbuffer; a geometry is [op, kind,
-// layer, width, [vertex...]] with each vertex [flags, x, y] or, on an arc,
-// [flags, x, y, cx, cy, r] (flags: 1 starts a polyline, 2 arc). Decoding is
-// one pass of msgpack-c's parser with a visitor, which builds no objects and
-// allocates nothing per record (unpacking each record into objects costs
-// about 1.5 times as much, mostly in allocations).
+// The msgpack-c peer, in the leanest form that carries the stream: the
+// message is one array of all the records' values, flat, each record its
+// operation and then its values (bench/peer_calls.h gives their number by
+// the operation's shape), packed into one reused sbuffer. A geometry is its
+// kind, layer, width and vertex count, then per vertex its flags (1 starts a
+// polyline, 2 arc), x and y and, on an arc, the centre's x and y and the
+// radius. No record is an array of its own, so the parser keeps one stack
+// entry for the whole message.
+//
+// Decoding is one pass of msgpack-c's parser with a visitor (the v2 visitor
+// interface), which builds no objects and allocates nothing: each value
+// goes into the record being read, and a complete record goes straight to
+// the checksum consumer, texts as the pointer and length the parser gives
+// and vertices one by one.
 #include <cstring>
 #include <msgpack.hpp>
-#include <optional>
-#include <string>
 
 #include "bench/peer_calls.h"
 #include "codec/format.h"
 #include "testing/corpus.h"
+#include "testing/corpus_draw.h"
 
 namespace qjt::bench {
 namespace {
 
-class MsgpackSink {
+class MsgpackPacker {
  public:
   // Starts the message's array with room for a 32-bit count.
   void Clear() {
     buffer_.clear();
-    records_ = 0;
+    values_ = 0;
     const char header[5] = {static_cast<char>(0xdd), 0, 0, 0, 0};
     buffer_.write(header, sizeof header);
   }
-  // Writes the count of records into the array's header.
+  // Writes the count of values into the array's header.
   void Finish() {
     char* const count = buffer_.data() + 1;
-    for (int i = 0; i < 4; ++i) count[i] = static_cast<char>(records_ >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) count[i] = static_cast<char>(values_ >> (24 - 8 * i));
   }
   const msgpack::sbuffer& Buffer() const { return buffer_; }
 
-  void Record(PeerOp op) {
-    pack_.pack_array(1);
-    Op(op);
-  }
+  void Record(PeerOp op) { Op(op, 0); }
   void Record(PeerOp op, std::int32_t number) {
-    pack_.pack_array(2);
-    Op(op);
-    pack_.pack(number);
+    Op(op, 1);
+    pack_.pack_int32(number);
   }
   void Record(PeerOp op, std::int32_t number, std::int64_t value) {
-    pack_.pack_array(3);
-    Op(op);
-    pack_.pack(number);
-    pack_.pack(value);
+    Op(op, 2);
+    pack_.pack_int32(number);
+    pack_.pack_int64(value);
   }
   void Real(PeerOp op, std::int32_t number, double value) {
-    pack_.pack_array(3);
-    Op(op);
-    pack_.pack(number);
+    Op(op, 2);
+    pack_.pack_int32(number);
     pack_.pack_double(value);
   }
-  void Text(PeerOp op, std::int32_t number, const char* text) {
-    const auto n = static_cast<std::uint32_t>(std::strlen(text));
-    pack_.pack_array(3);
-    Op(op);
-    pack_.pack(number);
-    pack_.pack_str(n);
-    pack_.pack_str_body(text, n);
+  void Text(PeerOp op, std::int32_t number, const char* text, std::size_t n) {
+    Op(op, 2);
+    pack_.pack_int32(number);
+    pack_.pack_str(static_cast<std::uint32_t>(n));
+    pack_.pack_str_body(text, static_cast<std::uint32_t>(n));
   }
   void Point(PeerOp op, std::int32_t number, QJT_Point point) {
-    pack_.pack_array(4);
-    Op(op);
-    pack_.pack(number);
-    pack_.pack(point.x);
-    pack_.pack(point.y);
+    Op(op, 3);
+    pack_.pack_int32(number);
+    pack_.pack_int32(point.x);
+    pack_.pack_int32(point.y);
   }
   void Uid(PeerOp op, QJT_UID uid) {
-    pack_.pack_array(3);
-    Op(op);
-    pack_.pack(uid.type);
-    pack_.pack(uid.id);
+    Op(op, 2);
+    pack_.pack_int16(uid.type);
+    pack_.pack_uint64(uid.id);
   }
   void Uid(PeerOp op, std::int32_t number, QJT_UID uid) {
-    pack_.pack_array(4);
-    Op(op);
-    pack_.pack(number);
-    pack_.pack(uid.type);
-    pack_.pack(uid.id);
+    Op(op, 3);
+    pack_.pack_int32(number);
+    pack_.pack_int16(uid.type);
+    pack_.pack_uint64(uid.id);
   }
-  void Geometry(const QJT_Geometry& geometry) {
-    std::uint32_t vertices = 0;
-    for (const QJT_Polyline* line = geometry.GetOutline(); line != nullptr; line = line->NextPolyline()) {
-      for (const QJT_Vertex* v = line->FirstVertex(); v != nullptr; v = v->NextVertex()) ++vertices;
-    }
-    pack_.pack_array(5);
-    Op(PeerOp::kGeometry);
-    pack_.pack(WireGeometryKind(geometry));
-    pack_.pack(geometry.GetLayer());
-    pack_.pack(geometry.GetWidth());
-    pack_.pack_array(vertices);
-    for (const QJT_Polyline* line = geometry.GetOutline(); line != nullptr; line = line->NextPolyline()) {
-      for (const QJT_Vertex* v = line->FirstVertex(); v != nullptr; v = v->NextVertex()) {
-        QJT_Arc arc;
-        const bool isArc = v->GetArcData(arc);
-        pack_.pack_array(isArc ? 6 : 3);
-        pack_.pack((v == line->FirstVertex() ? 1u : 0u) | (isArc ? 2u : 0u));
-        pack_.pack(v->x);
-        pack_.pack(v->y);
-        if (isArc) {
-          pack_.pack(arc.center.x);
-          pack_.pack(arc.center.y);
-          pack_.pack(arc.radius);
-        }
+  void Geometry(const CorpusGeometry& g) {
+    Op(PeerOp::kGeometry, 4);
+    pack_.pack_int32(kWireOpenPath);
+    pack_.pack_int32(g.layer);
+    pack_.pack_int32(g.width);
+    pack_.pack_uint32(CorpusGeometry::kVertices);
+    bool first = true;
+    for (const CorpusVertex& v : g.vertices) {
+      pack_.pack_fix_uint8(
+          static_cast<std::uint8_t>((first ? kVertexStarts : 0u) | (v.arc ? kVertexArc : 0u)));
+      pack_.pack_int32(v.point.x);
+      pack_.pack_int32(v.point.y);
+      values_ += 3;
+      if (v.arc) {
+        pack_.pack_int32(v.data.center.x);
+        pack_.pack_int32(v.data.center.y);
+        pack_.pack_int32(v.data.radius);
+        values_ += 3;
       }
+      first = false;
     }
   }
 
  private:
-  void Op(PeerOp op) {
-    ++records_;
+  void Op(PeerOp op, std::uint32_t values) {
+    values_ += 1 + values;
     pack_.pack_fix_uint8(static_cast<std::uint8_t>(op));
   }
 
   msgpack::sbuffer buffer_;
   msgpack::packer<msgpack::sbuffer> pack_{buffer_};
-  std::uint32_t records_ = 0;
+  std::uint32_t values_ = 0;
 };
 
-// Reads the records as msgpack-c's parser visits them, without building
-// objects: the fields of a record are kept until its array ends, then
-// delivered. Depth 1 is the message's array, 2 a record, 3 a geometry's
-// vertex list and 4 a vertex.
-class RecordVisitor : public msgpack::null_visitor {
+// Reads the flat records as the parser visits their values.
+class FlatVisitor : public msgpack::v2::null_visitor {
  public:
-  explicit RecordVisitor(QJT_InputInterface& consumer) : consumer_(consumer) {}
-  bool Faulty() const { return fault_; }
+  explicit FlatVisitor(ChecksumConsumer& consumer) : consumer_(consumer) {
+    for (int op = 0; op < static_cast<int>(PeerOp::kCount); ++op) {
+      shapes_[op] = ShapeOf(static_cast<PeerOp>(op));
+    }
+  }
+  // Whether the message ended between records, with nothing faulty.
+  bool Complete() const { return !fault_ && field_ == 0 && vertexLeft_ == 0 && arrays_ == 1; }
 
-  bool start_array(std::uint32_t) {
-    ++depth_;
-    if (depth_ == 2) {
-      fields_ = 0;
-      call_ = PeerCall();
-    } else if (depth_ == 3) {
-      // The vertex list follows the kind, layer and width.
-      if (fields_ != 4 || ShapeOf(call_.op) != PeerShape::kGeometry) return Fault();
-      geometry_.emplace(GeometryTypeOf(static_cast<std::int32_t>(ints_[1])));
-      geometry_->SetLayer(static_cast<std::int32_t>(ints_[2]));
-      geometry_->SetWidth(static_cast<std::int32_t>(ints_[3]));
-      builder_.emplace(*geometry_);
-    } else if (depth_ == 4) {
-      vertexFields_ = 0;
-    } else if (depth_ != 1) {
-      return Fault();
-    }
-    return true;
-  }
-  bool end_array() {
-    bool ok = true;
-    if (depth_ == 4) {
-      ok = Vertex();
-    } else if (depth_ == 2) {
-      ok = Record();
-    }
-    --depth_;
-    return ok || Fault();
-  }
-  bool visit_positive_integer(std::uint64_t v) {
-    // An id keeps all 64 bits; every other field fits in 63.
-    if (depth_ == 2 && fields_ != 0 && fields_ == UidIdField()) {
-      call_.uid.id = v;
-      ++fields_;
-      return true;
-    }
-    return Int(static_cast<std::int64_t>(v));
-  }
-  bool visit_negative_integer(std::int64_t v) { return Int(v); }
+  bool start_array(std::uint32_t) { return ++arrays_ == 1 || Fault(); }
+  bool visit_positive_integer(std::uint64_t v) { return Int(v); }
+  bool visit_negative_integer(std::int64_t v) { return Int(static_cast<std::uint64_t>(v)); }
   bool visit_float64(double v) {
-    if (depth_ != 2 || fields_ != 2) return Fault();
+    if (vertexLeft_ != 0 || field_ != 2 || shape_ != PeerShape::kReal) return Fault();
     call_.real = v;
-    ++fields_;
-    return true;
+    return End();
   }
   bool visit_str(const char* v, std::uint32_t size) {
-    if (depth_ != 2 || fields_ != 2) return Fault();
-    text_.assign(v, size);
-    ++fields_;
+    if (vertexLeft_ != 0 || field_ != 2 || shape_ != PeerShape::kText) return Fault();
+    consumer_.Text(call_.op == PeerOp::kDateTime, static_cast<short>(ints_[0]), v, size);
+    field_ = 0;
     return true;
   }
   bool visit_nil() { return Fault(); }
@@ -191,131 +146,121 @@ class RecordVisitor : public msgpack::null_visitor {
   void insufficient_bytes(std::size_t, std::size_t) { fault_ = true; }
 
  private:
-  static constexpr int kFields = 6;
-
   bool Fault() {
     fault_ = true;
     return false;
   }
 
-  // Where the id of a uid stands in the current record, or -1.
-  int UidIdField() const {
-    if (fields_ == 0) return -1;
-    const PeerShape shape = ShapeOf(static_cast<PeerOp>(ints_[0]));
-    return shape == PeerShape::kUid ? 2 : shape == PeerShape::kNumberUid ? 3 : -1;
+  static std::int32_t Narrow(std::uint64_t v) {
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(v));
   }
 
-  bool Int(std::int64_t v) {
-    if (depth_ == 2 && fields_ < kFields) {
-      if (fields_ == 0 && (v < 0 || v >= static_cast<std::int64_t>(PeerOp::kCount))) return Fault();
-      if (fields_ == 0) call_.op = static_cast<PeerOp>(v);
-      ints_[fields_++] = v;
-      return true;
+  bool Int(std::uint64_t v) {
+    if (vertexLeft_ != 0) return VertexValue(v);
+    if (field_ == 0) {
+      if (v >= static_cast<std::uint64_t>(PeerOp::kCount)) return Fault();
+      call_.op = static_cast<PeerOp>(v);
+      shape_ = shapes_[v];
+      need_ = ValueCount(shape_);
+      field_ = 1;
+      return need_ != 0 || End();
     }
-    if (depth_ == 4 && vertexFields_ < kFields) {
-      vertex_[vertexFields_++] = static_cast<std::int32_t>(v);
-      return true;
-    }
-    return Fault();
+    if (field_ == 2 && (shape_ == PeerShape::kReal || shape_ == PeerShape::kText)) return Fault();
+    ints_[field_ - 1] = v;
+    return field_ == need_ ? End() : (++field_, true);
   }
 
-  bool Vertex() {
-    PeerVertex v;
-    v.starts = (vertex_[0] & 1) != 0;
-    v.arc = (vertex_[0] & 2) != 0;
-    if (vertexFields_ != (v.arc ? 6 : 3) || !builder_) return false;
-    v.point = QJT_Point(vertex_[1], vertex_[2]);
-    if (v.arc) {
-      v.data.center = QJT_Point(vertex_[3], vertex_[4]);
-      v.data.radius = vertex_[5];
+  // The record is complete: delivered, or a geometry's vertices follow.
+  bool End() {
+    field_ = 0;
+    call_.number = Narrow(ints_[0]);
+    switch (shape_) {
+      case PeerShape::kNumberValue:
+        call_.value = static_cast<std::int64_t>(ints_[1]);
+        break;
+      case PeerShape::kPoint:
+        call_.point = QJT_Point(Narrow(ints_[1]), Narrow(ints_[2]));
+        break;
+      case PeerShape::kUid:
+        call_.uid = QJT_UID(static_cast<short>(ints_[0]), ints_[1]);
+        break;
+      case PeerShape::kNumberUid:
+        call_.uid = QJT_UID(static_cast<short>(ints_[1]), ints_[2]);
+        break;
+      case PeerShape::kGeometry:
+        consumer_.GeometryBegin(GeometryTypeOf(Narrow(ints_[0])), Narrow(ints_[1]), Narrow(ints_[2]));
+        if (ints_[3] > 0xFFFFFFFFu) return Fault();
+        vertexLeft_ = static_cast<std::uint32_t>(ints_[3]);
+        vertexField_ = 0;
+        firstVertex_ = true;
+        return true;
+      case PeerShape::kNone:
+      case PeerShape::kNumber:
+      case PeerShape::kReal:
+      case PeerShape::kText:
+        break;
     }
-    builder_->Add(v);
+    return Deliver(call_, consumer_) || Fault();
+  }
+
+  bool VertexValue(std::uint64_t v) {
+    if (vertexField_ == 0) vertexNeed_ = (v & kVertexArc) != 0 ? 6 : 3;
+    vertex_[vertexField_++] = v;
+    if (vertexField_ < vertexNeed_) return true;
+    vertexField_ = 0;
+    if ((vertex_[0] & kVertexStarts) != 0 && !firstVertex_) consumer_.PolylineEnd();
+    firstVertex_ = false;
+    const QJT_Point point(Narrow(vertex_[1]), Narrow(vertex_[2]));
+    if (vertexNeed_ == 6) {
+      QJT_Arc arc;
+      arc.center = QJT_Point(Narrow(vertex_[3]), Narrow(vertex_[4]));
+      arc.radius = Narrow(vertex_[5]);
+      consumer_.Vertex(point, arc);
+    } else {
+      consumer_.Vertex(point);
+    }
+    if (--vertexLeft_ == 0) consumer_.PolylineEnd();
     return true;
   }
 
-  // The record's fields checked against its shape, then delivered.
-  bool Record() {
-    if (fields_ == 0) return false;
-    const auto number = static_cast<std::int32_t>(ints_[1]);
-    switch (ShapeOf(call_.op)) {
-      case PeerShape::kNone:
-        if (fields_ != 1) return false;
-        break;
-      case PeerShape::kNumber:
-        if (fields_ != 2) return false;
-        call_.number = number;
-        break;
-      case PeerShape::kNumberValue:
-        if (fields_ != 3) return false;
-        call_.number = number;
-        call_.value = ints_[2];
-        break;
-      case PeerShape::kReal:
-        if (fields_ != 3) return false;
-        call_.number = number;
-        break;
-      case PeerShape::kText:
-        if (fields_ != 3) return false;
-        call_.number = number;
-        call_.text = text_.c_str();
-        break;
-      case PeerShape::kPoint:
-        if (fields_ != 4) return false;
-        call_.number = number;
-        call_.point = QJT_Point(static_cast<std::int32_t>(ints_[2]), static_cast<std::int32_t>(ints_[3]));
-        break;
-      case PeerShape::kUid:
-        if (fields_ != 3) return false;
-        call_.uid.type = static_cast<short>(ints_[1]);
-        break;
-      case PeerShape::kNumberUid:
-        if (fields_ != 4) return false;
-        call_.number = number;
-        call_.uid.type = static_cast<short>(ints_[2]);
-        break;
-      case PeerShape::kGeometry:
-        if (fields_ != 4 || !geometry_) return false;
-        call_.geometry = &*geometry_;
-        break;
-    }
-    const bool delivered = Deliver(call_, consumer_);
-    builder_.reset();
-    geometry_.reset();
-    return delivered;
-  }
-
-  QJT_InputInterface& consumer_;
-  int depth_ = 0;
-  int fields_ = 0;
-  std::int64_t ints_[kFields] = {};
+  ChecksumConsumer& consumer_;
+  PeerShape shapes_[static_cast<int>(PeerOp::kCount)];
+  int arrays_ = 0;
+  // The record being read: its call, shape, values read (0 before the
+  // operation) and values it takes.
   PeerCall call_;
-  std::string text_;
-  int vertexFields_ = 0;
-  std::int32_t vertex_[kFields] = {};
-  std::optional<QJT_Geometry> geometry_;
-  std::optional<PeerGeometryBuilder> builder_;
+  PeerShape shape_ = PeerShape::kNone;
+  int field_ = 0;
+  int need_ = 0;
+  std::uint64_t ints_[4] = {};
+  // The geometry's vertices still to come and the vertex being read.
+  std::uint32_t vertexLeft_ = 0;
+  int vertexField_ = 0;
+  int vertexNeed_ = 3;
+  bool firstVertex_ = true;
+  std::uint64_t vertex_[6] = {};
   bool fault_ = false;
 };
 
 class MsgpackPeer final : public Peer {
  public:
-  QJT_OutputInterface& Begin() override {
-    sink_.Clear();
-    return output_;
+  void Encode(int steps) override {
+    packer_.Clear();
+    RecordSink<MsgpackPacker> sink(packer_);
+    DrawCorpus(sink, steps);
+    packer_.Finish();
   }
-  void Finish() override { sink_.Finish(); }
-  const char* Data() const override { return sink_.Buffer().data(); }
-  std::size_t Size() const override { return sink_.Buffer().size(); }
+  const char* Data() const override { return packer_.Buffer().data(); }
+  std::size_t Size() const override { return packer_.Buffer().size(); }
 
-  bool Decode(const char* data, std::size_t n, QJT_InputInterface& consumer) override {
-    RecordVisitor visitor(consumer);
+  bool Decode(const char* data, std::size_t n, ChecksumConsumer& consumer) override {
+    FlatVisitor visitor(consumer);
     std::size_t offset = 0;
-    return msgpack::parse(data, n, offset, visitor) && !visitor.Faulty() && offset == n;
+    return msgpack::v2::parse(data, n, offset, visitor) && visitor.Complete() && offset == n;
   }
 
  private:
-  MsgpackSink sink_;
-  PeerOutput<MsgpackSink> output_{sink_, kClientProduct};
+  MsgpackPacker packer_;
 };
 
 }  // namespace

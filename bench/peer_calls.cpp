@@ -46,7 +46,27 @@ PeerShape ShapeOf(PeerOp op) {
   return PeerShape::kUid;
 }
 
-bool Deliver(const PeerCall& c, QJT_InputInterface& to) {
+int ValueCount(PeerShape shape) {
+  switch (shape) {
+    case PeerShape::kNone:
+      return 0;
+    case PeerShape::kNumber:
+      return 1;
+    case PeerShape::kNumberValue:
+    case PeerShape::kReal:
+    case PeerShape::kText:
+    case PeerShape::kUid:
+      return 2;
+    case PeerShape::kPoint:
+    case PeerShape::kNumberUid:
+      return 3;
+    case PeerShape::kGeometry:
+      return 4;
+  }
+  return 0;
+}
+
+bool Deliver(const PeerCall& c, ChecksumConsumer& to) {
   const auto a = static_cast<short>(c.number);
   switch (c.op) {
     case PeerOp::kStartTransaction:
@@ -85,9 +105,6 @@ bool Deliver(const PeerCall& c, QJT_InputInterface& to) {
     case PeerOp::kDouble:
       to.OnSetAttributeDouble(a, c.real);
       return true;
-    case PeerOp::kString:
-      to.OnSetAttributeString(a, c.text);
-      return true;
     case PeerOp::kPoint:
       to.OnSetAttributePoint(a, c.point);
       return true;
@@ -105,9 +122,6 @@ bool Deliver(const PeerCall& c, QJT_InputInterface& to) {
       return true;
     case PeerOp::kUid:
       to.OnSetAttributeUID(a, c.uid);
-      return true;
-    case PeerOp::kDateTime:
-      to.OnSetAttributeDateTime(a, c.text);
       return true;
     case PeerOp::kDeleteAttribute:
       to.OnDeleteAttribute(a);
@@ -127,28 +141,16 @@ bool Deliver(const PeerCall& c, QJT_InputInterface& to) {
     case PeerOp::kDeleteRelation:
       to.OnDeleteRelation(c.uid);
       return true;
-    case PeerOp::kGeometry:
-      if (c.geometry == nullptr) return false;
-      to.OnAddGeometry(c.geometry);
-      return true;
     case PeerOp::kDeleteGeometry:
       to.OnDeleteGeometry();
       return true;
+    case PeerOp::kString:
+    case PeerOp::kDateTime:
+    case PeerOp::kGeometry:
     case PeerOp::kCount:
       break;
   }
   return false;
-}
-
-void PeerGeometryBuilder::Add(const PeerVertex& v) {
-  if (v.starts || line_ == nullptr) {
-    line_ = geometry_.GetOutline() == nullptr ? geometry_.CreateOutline() : geometry_.AddHole();
-  }
-  if (v.arc) {
-    line_->AddArcVertex(v.point, v.data);
-  } else {
-    line_->AddVertex(v.point);
-  }
 }
 
 }  // namespace qjt::bench

@@ -1,6 +1,8 @@
-// The protobuf peer: the calls go into one Stream message built in an arena
-// that is reset for each message, then serialised into one string; decoding
-// parses into the same kind of arena and walks the calls.
+// The protobuf peer: the draws go into one Stream message built in an arena
+// that is reset for each message, then serialised into one reused string;
+// decoding parses into an arena of its own, reset for each message, and
+// walks the calls onto the checksum consumer, texts and vertices straight
+// from the parsed message.
 #include <google/protobuf/arena.h>
 
 #include <string>
@@ -9,6 +11,7 @@
 #include "bench/peer_calls.h"
 #include "codec/format.h"
 #include "testing/corpus.h"
+#include "testing/corpus_draw.h"
 
 namespace qjt::bench {
 namespace {
@@ -33,10 +36,10 @@ class ProtobufSink {
     call->set_number(number);
     call->set_real(value);
   }
-  void Text(PeerOp op, std::int32_t number, const char* text) {
+  void Text(PeerOp op, std::int32_t number, const char* text, std::size_t n) {
     pb::Call* call = Add(op);
     call->set_number(number);
-    call->set_text(text);
+    call->set_text(text, n);
   }
   void Point(PeerOp op, std::int32_t number, QJT_Point point) {
     pb::Call* call = Add(op);
@@ -50,25 +53,23 @@ class ProtobufSink {
     call->set_number(number);
     SetUid(call, uid);
   }
-  void Geometry(const QJT_Geometry& geometry) {
+  void Geometry(const CorpusGeometry& geometry) {
     pb::Geometry* g = Add(PeerOp::kGeometry)->mutable_geometry();
-    g->set_kind(WireGeometryKind(geometry));
-    g->set_layer(geometry.GetLayer());
-    g->set_width(geometry.GetWidth());
-    for (const QJT_Polyline* line = geometry.GetOutline(); line != nullptr; line = line->NextPolyline()) {
-      for (const QJT_Vertex* v = line->FirstVertex(); v != nullptr; v = v->NextVertex()) {
-        QJT_Arc arc;
-        const bool isArc = v->GetArcData(arc);
-        pb::Vertex* out = g->add_vertices();
-        out->set_flags((v == line->FirstVertex() ? 1u : 0u) | (isArc ? 2u : 0u));
-        out->set_x(v->x);
-        out->set_y(v->y);
-        if (isArc) {
-          out->set_cx(arc.center.x);
-          out->set_cy(arc.center.y);
-          out->set_radius(arc.radius);
-        }
+    g->set_kind(kWireOpenPath);
+    g->set_layer(geometry.layer);
+    g->set_width(geometry.width);
+    bool first = true;
+    for (const CorpusVertex& v : geometry.vertices) {
+      pb::Vertex* out = g->add_vertices();
+      out->set_flags((first ? kVertexStarts : 0u) | (v.arc ? kVertexArc : 0u));
+      out->set_x(v.point.x);
+      out->set_y(v.point.y);
+      if (v.arc) {
+        out->set_cx(v.data.center.x);
+        out->set_cy(v.data.center.y);
+        out->set_radius(v.data.radius);
       }
+      first = false;
     }
   }
 
@@ -89,17 +90,16 @@ class ProtobufSink {
 
 class ProtobufPeer final : public Peer {
  public:
-  ProtobufPeer() { sink_.Clear(); }
-
-  QJT_OutputInterface& Begin() override {
+  void Encode(int steps) override {
     sink_.Clear();
-    return output_;
+    RecordSink<ProtobufSink> records(sink_);
+    DrawCorpus(records, steps);
+    sink_.Stream().SerializeToString(&bytes_);
   }
-  void Finish() override { sink_.Stream().SerializeToString(&bytes_); }
   const char* Data() const override { return bytes_.data(); }
   std::size_t Size() const override { return bytes_.size(); }
 
-  bool Decode(const char* data, std::size_t n, QJT_InputInterface& consumer) override {
+  bool Decode(const char* data, std::size_t n, ChecksumConsumer& consumer) override {
     arena_.Reset();
     auto* stream = google::protobuf::Arena::CreateMessage<pb::Stream>(&arena_);
     if (n > static_cast<std::size_t>(INT32_MAX) || !stream->ParseFromArray(data, static_cast<int>(n))) {
@@ -109,44 +109,48 @@ class ProtobufPeer final : public Peer {
       if (c.op() >= static_cast<std::uint32_t>(PeerOp::kCount)) return false;
       PeerCall call;
       call.op = static_cast<PeerOp>(c.op());
+      switch (ShapeOf(call.op)) {
+        case PeerShape::kText:
+          consumer.Text(call.op == PeerOp::kDateTime, static_cast<short>(c.number()), c.text().data(),
+                        c.text().size());
+          continue;
+        case PeerShape::kGeometry:
+          Geometry(c.geometry(), consumer);
+          continue;
+        default:
+          break;
+      }
       call.number = c.number();
       call.value = c.value();
       call.real = c.real();
-      call.text = c.text().c_str();
       call.point = QJT_Point(c.x(), c.y());
       call.uid = QJT_UID(static_cast<short>(c.uid_type()), c.uid_id());
-      if (call.op == PeerOp::kGeometry) {
-        if (!Geometry(c.geometry(), consumer)) return false;
-      } else if (!Deliver(call, consumer)) {
-        return false;
-      }
+      if (!Deliver(call, consumer)) return false;
     }
     return true;
   }
 
  private:
-  static bool Geometry(const pb::Geometry& g, QJT_InputInterface& consumer) {
-    QJT_Geometry geometry(GeometryTypeOf(g.kind()));
-    geometry.SetLayer(g.layer());
-    geometry.SetWidth(g.width());
-    PeerGeometryBuilder builder(geometry);
+  static void Geometry(const pb::Geometry& g, ChecksumConsumer& consumer) {
+    consumer.GeometryBegin(GeometryTypeOf(g.kind()), g.layer(), g.width());
+    bool first = true;
     for (const pb::Vertex& v : g.vertices()) {
-      PeerVertex vertex;
-      vertex.starts = (v.flags() & 1u) != 0;
-      vertex.arc = (v.flags() & 2u) != 0;
-      vertex.point = QJT_Point(v.x(), v.y());
-      vertex.data.center = QJT_Point(v.cx(), v.cy());
-      vertex.data.radius = v.radius();
-      builder.Add(vertex);
+      if ((v.flags() & kVertexStarts) != 0 && !first) consumer.PolylineEnd();
+      first = false;
+      const QJT_Point point(v.x(), v.y());
+      if ((v.flags() & kVertexArc) != 0) {
+        QJT_Arc arc;
+        arc.center = QJT_Point(v.cx(), v.cy());
+        arc.radius = v.radius();
+        consumer.Vertex(point, arc);
+      } else {
+        consumer.Vertex(point);
+      }
     }
-    PeerCall call;
-    call.op = PeerOp::kGeometry;
-    call.geometry = &geometry;
-    return Deliver(call, consumer);
+    if (!first) consumer.PolylineEnd();
   }
 
   ProtobufSink sink_;
-  PeerOutput<ProtobufSink> output_{sink_, kClientProduct};
   std::string bytes_;
   google::protobuf::Arena arena_;
 };

@@ -3,112 +3,12 @@
 #include <cstring>
 
 #include "qjt/geometry.h"
+#include "testing/corpus_draw.h"
 
 namespace qjt::bench {
 namespace {
 
-constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-.{},}\\";
-constexpr std::uint64_t kAlphabetLength = sizeof kAlphabet - 1;
-static_assert(kAlphabetLength == 71, "the corpus alphabet has 71 characters");
-
-constexpr int kObjectTypes = 20;
-constexpr short kFirstObjectType = 1000;
-
-// The low 16 or 32 bits taken as two's complement, without relying on the
-// implementation-defined narrowing of out-of-range values.
-short LowShort(std::uint64_t v) {
-  const int low = static_cast<int>(v & 0xFFFFu);
-  return static_cast<short>(low >= 0x8000 ? low - 0x10000 : low);
-}
-std::int32_t LowLong(std::uint64_t v) {
-  const std::int64_t low = static_cast<std::int64_t>(v & 0xFFFFFFFFu);
-  return static_cast<std::int32_t>(low >= 0x80000000 ? low - 0x100000000 : low);
-}
-
-class Generator {
- public:
-  explicit Generator(QJT_OutputInterface& out) : out_(out) {}
-
-  void Run(int steps) {
-    out_.StartTransaction();
-    for (int c = 0; c < kCommands && steps > 0; ++c) {
-      out_.StartCommand(1, static_cast<unsigned short>(c % 65536));
-      for (int s = 0; s < kStepsPerCommand && steps > 0; ++s, --steps) Step();
-      out_.EndCommand();
-    }
-    out_.EndTransaction();
-  }
-
- private:
-  // Every draw is its own statement: the corpus depends on their order.
-  void Step() {
-    const std::uint64_t r = rng_.Next() % 10;
-    if (r == 0) {
-      out_.DeleteObject(Uid());
-      return;
-    }
-    const QJT_UID object = Uid();
-    if (r <= 6) {
-      out_.AddObject(object);
-    } else {
-      out_.ModifyObject(object);
-    }
-    out_.SetAttributeShort(1001, LowShort(rng_.Next()));
-    out_.SetAttributeLong(1002, LowLong(rng_.Next()));
-    out_.SetAttributeDouble(1003, static_cast<double>(rng_.Next() >> 11) * 0x1.0p-53 * 1000.0);
-    out_.SetAttributeString(1004, Text());
-    const std::int32_t x = Coordinate();
-    const std::int32_t y = Coordinate();
-    out_.SetAttributePoint(1005, QJT_Point(x, y));
-    out_.SetAttributeBool(1006, (rng_.Next() & 1) != 0);
-    out_.SetAttributeUID(1007, Uid());
-    out_.SetAttributeMeasure(1008, QJT_Measure(static_cast<std::int32_t>(rng_.Next() % 100000)));
-    out_.SetAttributeAngle(1009, QJT_Angle(static_cast<std::int32_t>(rng_.Next() % 3600000)));
-    out_.AddChildRelation(Uid());
-    if (rng_.Next() % 4 == 0) Geometry();
-    out_.EndObjectUpdate();
-  }
-
-  QJT_UID Uid() {
-    const short type = static_cast<short>(kFirstObjectType + static_cast<short>(rng_.Next() % kObjectTypes));
-    const std::uint64_t id = rng_.Next();
-    return QJT_UID(type, id);
-  }
-
-  std::int32_t Coordinate() { return static_cast<std::int32_t>(rng_.Next() % 2000001) - 1000000; }
-
-  const char* Text() {
-    const std::uint64_t length = 8 + rng_.Next() % 25;
-    for (std::uint64_t i = 0; i < length; ++i) text_[i] = kAlphabet[rng_.Next() % kAlphabetLength];
-    text_[length] = '\0';
-    return text_;
-  }
-
-  void Geometry() {
-    QJT_Geometry geometry(QJT_Geometry::geom_path);
-    geometry.SetLayer(static_cast<std::int32_t>(rng_.Next() % 16));
-    geometry.SetWidth(static_cast<std::int32_t>(rng_.Next() % 100));
-    QJT_Polyline* outline = geometry.CreateOutline();
-    for (int k = 0; k < 8; ++k) {
-      const std::int32_t x = Coordinate();
-      const std::int32_t y = Coordinate();
-      if (k % 3 == 2) {
-        QJT_Arc arc;
-        arc.center.x = Coordinate();
-        arc.center.y = Coordinate();
-        arc.radius = static_cast<std::int32_t>(rng_.Next() % 100000);
-        outline->AddArcVertex(QJT_Point(x, y), arc);
-      } else {
-        outline->AddVertex(x, y);
-      }
-    }
-    out_.AddGeometry(&geometry);
-  }
-
-  QJT_OutputInterface& out_;
-  SplitMix64 rng_{42};
-  char text_[8 + 24 + 1];
-};
+constexpr int kObjectTypes = draw::kObjectTypes;
 
 // The dictionary and filter data are built once, as constant tables.
 const std::int32_t kObjectAttributes[] = {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009};
@@ -194,7 +94,59 @@ enum Tag : std::uint64_t {
 
 }  // namespace
 
-void ProduceCorpus(QJT_OutputInterface& out, int steps) { Generator(out).Run(steps); }
+void ProduceCorpus(QJT_OutputInterface& out, int steps) {
+  OutputSink sink(out);
+  DrawCorpus(sink, steps);
+}
+
+void ProduceSized(QJT_OutputInterface& out, SizedMix mix, int steps) {
+  SplitMix64 rng(7);
+  // The texts are slices of one drawn pool: a byte's cost stays that of a copy.
+  constexpr std::size_t kPool = 4096;
+  char pool[kPool];
+  for (char& c : pool) c = draw::kAlphabet[rng.Next() % draw::kAlphabetLength];
+  char text[1000];
+  auto coordinate = [&rng] { return static_cast<std::int32_t>(rng.Next() % 2000001) - 1000000; };
+  out.StartTransaction();
+  for (int c = 0; steps > 0; ++c) {
+    out.StartCommand(1, static_cast<unsigned short>(c % 65536));
+    for (int s = 0; s < kStepsPerCommand && steps > 0; ++s, --steps) {
+      const short type =
+          static_cast<short>(draw::kFirstObjectType + static_cast<short>(rng.Next() % kObjectTypes));
+      out.AddObject(QJT_UID(type, rng.Next()));
+      out.SetAttributeLong(1002, draw::LowLong(rng.Next()));
+      if (mix == SizedMix::kText) {
+        const std::size_t length = 200 + rng.Next() % 800;
+        std::memcpy(text, pool + rng.Next() % (kPool - length), length);
+        text[length] = '\0';
+        out.SetAttributeString(1004, text);
+      } else {
+        QJT_Geometry geometry(QJT_Geometry::geom_path);
+        geometry.SetLayer(static_cast<std::int32_t>(rng.Next() % 16));
+        geometry.SetWidth(static_cast<std::int32_t>(rng.Next() % 100));
+        QJT_Polyline* line = geometry.CreateOutline();
+        for (int k = 0; k < 64; ++k) {
+          if (k == 48) line = geometry.AddHole();
+          const std::int32_t x = coordinate();
+          const std::int32_t y = coordinate();
+          if (k % 4 == 3) {
+            QJT_Arc arc;
+            arc.center.x = coordinate();
+            arc.center.y = coordinate();
+            arc.radius = static_cast<std::int32_t>(rng.Next() % 100000);
+            line->AddArcVertex(QJT_Point(x, y), arc);
+          } else {
+            line->AddVertex(x, y);
+          }
+        }
+        out.AddGeometry(&geometry);
+      }
+      out.EndObjectUpdate();
+    }
+    out.EndCommand();
+  }
+  out.EndTransaction();
+}
 
 const QJT_DTD& CorpusDictionary() { return kDictionary; }
 const QJT_FilterData* AllowAllFilterData() { return kFilterData; }
@@ -203,6 +155,24 @@ void ChecksumConsumer::FoldText(const char* text) {
   std::uint64_t h = 0;
   for (const char* p = text; *p != '\0'; ++p) h = h * 33 + static_cast<unsigned char>(*p);
   Fold(h);
+}
+
+void ChecksumConsumer::FoldText(const char* text, std::size_t n) {
+  std::uint64_t h = 0;
+  for (std::size_t i = 0; i < n; ++i) h = h * 33 + static_cast<unsigned char>(text[i]);
+  Fold(h);
+}
+
+void ChecksumConsumer::Text(bool dateTime, short attribute, const char* text, std::size_t n) {
+  Call(dateTime ? kDateTime : kString, Unsigned(attribute));
+  FoldText(text, n);
+}
+
+void ChecksumConsumer::GeometryBegin(QJT_Geometry::geom_type type, std::int32_t layer, std::int32_t width) {
+  ++geometries_;
+  const std::uint64_t kind =
+      (type == QJT_Geometry::geom_path ? 1u : 0u) | (type == QJT_Geometry::geom_filled ? 2u : 0u);
+  Call(kGeometry, (kind << 48) ^ (Unsigned(layer) << 16) ^ Unsigned(width));
 }
 
 int ChecksumConsumer::OnStartTransaction(unsigned short clientProduct) {
@@ -324,19 +294,20 @@ int ChecksumConsumer::OnDeleteRelation(QJT_UID other) {
   return 0;
 }
 int ChecksumConsumer::OnAddGeometry(QJT_Geometry* geometry) {
-  ++geometries_;
-  const std::uint64_t kind = (geometry->IsPath() ? 1u : 0u) | (geometry->IsFilled() ? 2u : 0u);
-  Call(kGeometry, (kind << 48) ^ (Unsigned(geometry->GetLayer()) << 16) ^ Unsigned(geometry->GetWidth()));
+  const QJT_Geometry::geom_type type = geometry->IsPath()     ? QJT_Geometry::geom_path
+                                       : geometry->IsFilled() ? QJT_Geometry::geom_filled
+                                                              : QJT_Geometry::geom_closed;
+  GeometryBegin(type, geometry->GetLayer(), geometry->GetWidth());
   for (const QJT_Polyline* p = geometry->GetOutline(); p != nullptr; p = p->NextPolyline()) {
     for (const QJT_Vertex* v = p->FirstVertex(); v != nullptr; v = v->NextVertex()) {
-      Fold((Unsigned(v->x) << 32) | Unsigned(v->y));
       QJT_Arc arc;
       if (v->GetArcData(arc)) {
-        Fold((Unsigned(arc.center.x) << 32) | Unsigned(arc.center.y));
-        Fold(Unsigned(arc.radius));
+        Vertex(*v, arc);
+      } else {
+        Vertex(*v);
       }
     }
-    Fold(~std::uint64_t{0});  // end of polyline
+    PolylineEnd();
   }
   return 0;
 }

@@ -7,9 +7,11 @@
 #ifndef QJT_TESTING_CORPUS_H
 #define QJT_TESTING_CORPUS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qjt/dictionary.h"
+#include "qjt/geometry.h"
 #include "qjt/interfaces.h"
 
 namespace qjt::bench {
@@ -40,6 +42,14 @@ class SplitMix64 {
 // transaction closed after them. Lends each geometry for its call only.
 void ProduceCorpus(QJT_OutputInterface& out, int steps = kSteps);
 
+// The messages of the size rows, drawn from splitmix64 with seed 7: commands
+// of 100 object steps each, every step an object with one long and, by
+// "mix", a geometry of 64 vertices (an outline of 48 and a hole of 16, every
+// fourth vertex an arc) or a text of 200 to 999 bytes. Both fit the corpus
+// dictionary.
+enum class SizedMix { kGeometry, kText };
+void ProduceSized(QJT_OutputInterface& out, SizedMix mix, int steps);
+
 // Domain 0 empty; domain 1 with object types 1000..1019, each listing the
 // attributes 1001..1009, typed as ProduceCorpus sets them.
 const QJT_DTD& CorpusDictionary();
@@ -48,13 +58,30 @@ const QJT_DTD& CorpusDictionary();
 const QJT_FilterData* AllowAllFilterData();
 
 // Counts calls and folds every value, text byte and vertex into a checksum,
-// so that nothing a decoder delivers can be optimised away.
-class ChecksumConsumer : public QJT_InputInterface {
+// so that nothing a decoder delivers can be optimised away. Beside the
+// consumer interface it takes texts with their lengths and geometries value
+// by value, as a peer format's reader has them: these fold exactly as
+// OnSetAttributeString (or OnSetAttributeDateTime) and OnAddGeometry do, so
+// a peer delivers the same information without building qjt objects.
+class ChecksumConsumer final : public QJT_InputInterface {
  public:
   std::uint64_t Checksum() const { return sum_; }
   std::uint64_t Calls() const { return calls_; }
   std::uint64_t Geometries() const { return geometries_; }
   void Reset() { *this = ChecksumConsumer(); }
+
+  // A string (or date-time) attribute of "n" bytes.
+  void Text(bool dateTime, short attribute, const char* text, std::size_t n);
+  // A geometry: GeometryBegin, then its polylines, each its vertices in
+  // order and PolylineEnd.
+  void GeometryBegin(QJT_Geometry::geom_type type, std::int32_t layer, std::int32_t width);
+  void Vertex(QJT_Point p) { Fold(Pair(p)); }
+  void Vertex(QJT_Point p, const QJT_Arc& arc) {
+    Fold(Pair(p));
+    Fold(Pair(arc.center));
+    Fold(static_cast<std::uint32_t>(arc.radius));
+  }
+  void PolylineEnd() { Fold(~std::uint64_t{0}); }
 
   int OnStartTransaction(unsigned short clientProduct) override;
   int OnEndTransaction(unsigned short clientProduct) override;
@@ -93,6 +120,10 @@ class ChecksumConsumer : public QJT_InputInterface {
   }
   void Fold(std::uint64_t value) { sum_ = (sum_ ^ value) * 0x100000001B3u; }
   void FoldText(const char* text);
+  void FoldText(const char* text, std::size_t n);
+  static std::uint64_t Pair(QJT_Point p) {
+    return (std::uint64_t{static_cast<std::uint32_t>(p.x)} << 32) | static_cast<std::uint32_t>(p.y);
+  }
 
   std::uint64_t sum_ = 0xCBF29CE484222325u;
   std::uint64_t calls_ = 0;

@@ -101,6 +101,30 @@ TEST(BenchCorpusTest, PassesTheOrderCheckUnchanged) {
   EXPECT_EQ(checked.Checksum(), direct.Checksum());
 }
 
+// The size rows' messages, geometry-heavy and text-heavy, decode into what
+// their producer made, over several commands.
+TEST(BenchCorpusTest, SizedMessagesRoundTrip) {
+  for (qjt::bench::SizedMix mix : {qjt::bench::SizedMix::kGeometry, qjt::bench::SizedMix::kText}) {
+    SCOPED_TRACE(static_cast<int>(mix));
+    ChecksumConsumer expected;
+    qjt_test::Feed feed(&expected, kClientProduct);
+    qjt::bench::ProduceSized(feed, mix, 250);
+    EXPECT_EQ(expected.Geometries(), mix == qjt::bench::SizedMix::kGeometry ? 250u : 0u);
+
+    cQJT_BufferEncoder encoder;
+    QJT_OutputInterface* out = nullptr;
+    QJT_String message;
+    ASSERT_EQ(encoder.EncodeBegin(kClientProduct, out), 0);
+    qjt::bench::ProduceSized(*out, mix, 250);
+    ASSERT_EQ(encoder.EncodeEnd(message), 0);
+    cQJT_BufferDecoder decoder(kClientProduct, qjt::bench::CorpusDictionary());
+    ChecksumConsumer decoded;
+    EXPECT_EQ(decoder.Decode(message, static_cast<std::size_t>(message.GetLength()), &decoded), 0);
+    EXPECT_EQ(decoded.Calls(), expected.Calls());
+    EXPECT_EQ(decoded.Checksum(), expected.Checksum());
+  }
+}
+
 // One encoder and one decoder, used for several messages as a steady
 // producer and consumer would.
 class CorpusRoundTrip : public ::testing::Test {
