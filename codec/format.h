@@ -38,6 +38,26 @@ constexpr short kKeyDeleteGeometry = -1 - kKeyGeometry;
 static_assert(kKeyObjectHeader - kKeyTransactionHeader == 8, "the format's own keys are contiguous");
 inline bool IsRecordKey(std::int32_t key) { return key >= kKeyTransactionHeader && key <= kKeyObjectHeader; }
 
+// Inside an object the keys 993..999 are the object's header, its
+// relations and its geometry; a negative key is a deleted attribute (-999
+// the deleted geometry) and any other key an attribute's value.
+inline bool IsObjectRecordKey(std::int32_t key) {
+  return key >= kKeyDeleteRelation && key <= kKeyObjectHeader;
+}
+
+// Which attribute numbers come back from a message as they were sent. A set
+// of "a" is keyed S(a): it comes back for 1..32767 but the object's own
+// record keys; a negative "a" reads back as a deletion, and 0 is never
+// delivered.
+inline bool CarriesSetAttribute(std::int32_t a) { return a >= 1 && a <= 32767 && !IsObjectRecordKey(a); }
+// A deletion of "a" is keyed S(-1 - a): it comes back for 0..32766 but 998,
+// whose key is the deleted geometry's. For 32767 the key is the short form
+// of -32768, which reads back as another number; a negative "a" gives a
+// key that reads back as a set.
+inline bool CarriesDeleteAttribute(std::int32_t a) {
+  return a >= 0 && a <= 32766 && -1 - a != kKeyDeleteGeometry;
+}
+
 // Vertex markers: the first vertex of a polyline (a hole after the outline)
 // and every later one, plain or arc.
 constexpr char kVertexFirst = '!';

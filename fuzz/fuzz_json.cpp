@@ -151,10 +151,6 @@ void CheckStream(std::string_view input, const Consumer& consumer, QJT_JsonTexts
     // Texts come back as they were read, so the writer of that mode spells them.
     const std::optional<std::string> first = Decoded(consumer, decoder, message, texts, false);
     if (!first) Broken();
-    // DeleteAttribute(32767) arrives as DeleteAttribute(-1), and a negative
-    // number is read back as a value of another attribute: such a stream
-    // does not come back the same, by the message format's key layout.
-    if (first->find(R"("call":"DeleteAttribute","attribute":-)") != std::string::npos) return;
     if (again(*first, texts) != *first) Broken();
     if (texts == QJT_JsonTexts::latin1) {
       const std::optional<std::string> utf8 = Decoded(consumer, decoder, message, QJT_JsonTexts::utf8, false);

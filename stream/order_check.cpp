@@ -1,5 +1,18 @@
 #include "qjt/order_check.h"
 
+#include <cstring>
+
+#include "codec/format.h"
+
+bool QJT_CarriesAttribute(QJT_AttributeCall call, short attribute) {
+  return call == QJT_CallDeleteAttribute ? qjt::CarriesDeleteAttribute(attribute)
+                                         : qjt::CarriesSetAttribute(attribute);
+}
+
+bool QJT_CarriesText(const char* text, std::size_t length) {
+  return length == 0 || std::memchr(text, '\0', length) == nullptr;
+}
+
 QJT_OrderCheck::QJT_OrderCheck(QJT_OutputInterface* next, bool objectsInCommands)
     : next(next), objectsInCommands(objectsInCommands) {}
 
@@ -82,45 +95,50 @@ int QJT_OrderCheck::DeleteObject(QJT_UID object) {
 }
 
 // Items of an object: passed on only inside one, and they change nothing.
+// An attribute call passes only on a number the message carries.
+
+bool QJT_OrderCheck::SetAllowed(short attribute) const {
+  return inObject && qjt::CarriesSetAttribute(attribute);
+}
 
 int QJT_OrderCheck::SetAttributeChar(short attribute, char value) {
-  return inObject ? next->SetAttributeChar(attribute, value) : Refuse();
+  return SetAllowed(attribute) ? next->SetAttributeChar(attribute, value) : Refuse();
 }
 int QJT_OrderCheck::SetAttributeShort(short attribute, short value) {
-  return inObject ? next->SetAttributeShort(attribute, value) : Refuse();
+  return SetAllowed(attribute) ? next->SetAttributeShort(attribute, value) : Refuse();
 }
 int QJT_OrderCheck::SetAttributeLong(short attribute, std::int32_t value) {
-  return inObject ? next->SetAttributeLong(attribute, value) : Refuse();
+  return SetAllowed(attribute) ? next->SetAttributeLong(attribute, value) : Refuse();
 }
 int QJT_OrderCheck::SetAttributeDouble(short attribute, double value) {
-  return inObject ? next->SetAttributeDouble(attribute, value) : Refuse();
+  return SetAllowed(attribute) ? next->SetAttributeDouble(attribute, value) : Refuse();
 }
 int QJT_OrderCheck::SetAttributeString(short attribute, const char* value) {
-  return inObject ? next->SetAttributeString(attribute, value) : Refuse();
+  return SetAllowed(attribute) ? next->SetAttributeString(attribute, value) : Refuse();
 }
 int QJT_OrderCheck::SetAttributePoint(short attribute, QJT_Point value) {
-  return inObject ? next->SetAttributePoint(attribute, value) : Refuse();
+  return SetAllowed(attribute) ? next->SetAttributePoint(attribute, value) : Refuse();
 }
 int QJT_OrderCheck::SetAttributeBool(short attribute, bool value) {
-  return inObject ? next->SetAttributeBool(attribute, value) : Refuse();
+  return SetAllowed(attribute) ? next->SetAttributeBool(attribute, value) : Refuse();
 }
 int QJT_OrderCheck::SetAttributeMeasure(short attribute, QJT_Measure value) {
-  return inObject ? next->SetAttributeMeasure(attribute, value) : Refuse();
+  return SetAllowed(attribute) ? next->SetAttributeMeasure(attribute, value) : Refuse();
 }
 int QJT_OrderCheck::SetAttributeDMeasure(short attribute, QJT_DMeasure value) {
-  return inObject ? next->SetAttributeDMeasure(attribute, value) : Refuse();
+  return SetAllowed(attribute) ? next->SetAttributeDMeasure(attribute, value) : Refuse();
 }
 int QJT_OrderCheck::SetAttributeAngle(short attribute, QJT_Angle value) {
-  return inObject ? next->SetAttributeAngle(attribute, value) : Refuse();
+  return SetAllowed(attribute) ? next->SetAttributeAngle(attribute, value) : Refuse();
 }
 int QJT_OrderCheck::SetAttributeUID(short attribute, QJT_UID value) {
-  return inObject ? next->SetAttributeUID(attribute, value) : Refuse();
+  return SetAllowed(attribute) ? next->SetAttributeUID(attribute, value) : Refuse();
 }
 int QJT_OrderCheck::SetAttributeDateTime(short attribute, const char* value) {
-  return inObject ? next->SetAttributeDateTime(attribute, value) : Refuse();
+  return SetAllowed(attribute) ? next->SetAttributeDateTime(attribute, value) : Refuse();
 }
 int QJT_OrderCheck::DeleteAttribute(short attribute) {
-  return inObject ? next->DeleteAttribute(attribute) : Refuse();
+  return inObject && qjt::CarriesDeleteAttribute(attribute) ? next->DeleteAttribute(attribute) : Refuse();
 }
 int QJT_OrderCheck::AddChildRelation(QJT_UID other) {
   return inObject ? next->AddChildRelation(other) : Refuse();

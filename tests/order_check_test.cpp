@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "codec/buffer_output.h"
+#include "codec/parser.h"
+#include "dictionary/kind_table.h"
 #include "qjt/geometry.h"
 #include "recorder.h"
 #include "testing/feed.h"
@@ -180,6 +186,112 @@ TEST(OrderCheckTest, StateFollowsAcceptedCallsOnly) {
   EXPECT_EQ(0u, check.Refused());
   EXPECT_EQ(0, check.StartTransaction());
   EXPECT_EQ(feed.GetClientProduct(), check.GetClientProduct());
+}
+
+// Ascending "numbers" as runs: "-3..0 7".
+std::string Ranges(const std::vector<std::int32_t>& numbers) {
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    if (!text.empty()) text += ' ';
+    text += std::to_string(numbers[i]);
+    if (j != i) text += ".." + std::to_string(numbers[j]);
+    i = j + 1;
+  }
+  return text;
+}
+
+// Every number of every attribute call, through the check into the writer
+// and back through the parser (with a dictionary that gives every number the
+// call's kind): the check passes a call only when the consumer receives that
+// very call, and the numbers it refuses are exactly these.
+TEST(OrderCheckTest, PassesOnlyAttributeCallsThatComeBackAsSent) {
+  using Make = std::function<int(QJT_OutputInterface&, short)>;
+  struct Case {
+    const char* name;
+    std::uint8_t kind;  // how the parser reads the value back
+    Make call;
+    const char* refused;  // the numbers refused, as ranges
+  };
+  const char* const kSetRefused = "-32768..0 993..999";
+  const Case cases[] = {
+      {"Char", qjt::kKindChar, [](QJT_OutputInterface& o, short a) { return o.SetAttributeChar(a, -5); },
+       kSetRefused},
+      {"Short", qjt::kKindShort, [](QJT_OutputInterface& o, short a) { return o.SetAttributeShort(a, -300); },
+       kSetRefused},
+      {"Long", qjt::kKindLong, [](QJT_OutputInterface& o, short a) { return o.SetAttributeLong(a, 1 << 30); },
+       kSetRefused},
+      {"Double", qjt::kKindDouble,
+       [](QJT_OutputInterface& o, short a) { return o.SetAttributeDouble(a, -0.125); }, kSetRefused},
+      {"String", qjt::kKindString,
+       [](QJT_OutputInterface& o, short a) { return o.SetAttributeString(a, "a}b\\"); }, kSetRefused},
+      {"Point", qjt::kKindPoint,
+       [](QJT_OutputInterface& o, short a) { return o.SetAttributePoint(a, QJT_Point(1003, 7)); },
+       kSetRefused},
+      {"Bool", qjt::kKindBool, [](QJT_OutputInterface& o, short a) { return o.SetAttributeBool(a, true); },
+       kSetRefused},
+      {"Measure", qjt::kKindMeasure,
+       [](QJT_OutputInterface& o, short a) { return o.SetAttributeMeasure(a, QJT_Measure(-9)); },
+       kSetRefused},
+      {"DMeasure", qjt::kKindDMeasure,
+       [](QJT_OutputInterface& o, short a) { return o.SetAttributeDMeasure(a, QJT_DMeasure(2.5)); },
+       kSetRefused},
+      {"Angle", qjt::kKindAngle,
+       [](QJT_OutputInterface& o, short a) { return o.SetAttributeAngle(a, QJT_Angle(900000)); },
+       kSetRefused},
+      {"UID", qjt::kKindUID,
+       [](QJT_OutputInterface& o, short a) { return o.SetAttributeUID(a, QJT_UID(1003, 7)); }, kSetRefused},
+      {"DateTime", qjt::kKindDateTime,
+       [](QJT_OutputInterface& o, short a) { return o.SetAttributeDateTime(a, "2026-12-25"); }, kSetRefused},
+      {"DeleteAttribute", qjt::kKindLong,
+       [](QJT_OutputInterface& o, short a) { return o.DeleteAttribute(a); }, "-32768..-1 998 32767"},
+  };
+  const QJT_UID object(1003, 1);
+  auto kinds = std::make_unique<qjt::KindTable::Codes>();
+  QJT_BufferOutput writer;
+  qjt_test::Recorder expected;
+  qjt_test::Recorder received;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kinds->fill(c.kind);
+    std::vector<std::int32_t> refused;
+    for (std::int32_t n = -32768; n <= 32767; ++n) {
+      const auto a = static_cast<short>(n);
+      QJT_OrderCheck check(&writer);
+      ASSERT_EQ(0, check.StartTransaction());
+      ASSERT_EQ(0, check.AddObject(object));
+      const int result = c.call(check, a);
+      if (result != 0) {
+        ASSERT_EQ(2, result) << n;
+        refused.push_back(n);
+        continue;
+      }
+      ASSERT_EQ(0, check.EndObjectUpdate());
+      ASSERT_EQ(0, check.EndTransaction());
+      expected.log.clear();
+      qjt_test::Feed feed(&expected, 0, qjt_test::Delivery{true, nullptr});
+      feed.StartTransaction();
+      feed.AddObject(object);
+      c.call(feed, a);
+      feed.EndObjectUpdate();
+      feed.EndTransaction();
+      received.log.clear();
+      QJT_DecodeReport report;
+      const std::string text = writer.Text();
+      EXPECT_EQ(QJT_FaultNone, qjt::ParseMessage(text.c_str(), &received, 0, *kinds, report)) << n;
+      ASSERT_EQ(expected.log, received.log) << "attribute " << n << ", message " << text;
+    }
+    EXPECT_EQ(c.refused, Ranges(refused));
+  }
+}
+
+// A text ends at its first NUL: only one without a NUL comes back whole.
+TEST(OrderCheckTest, CarriesTextsWithoutNul) {
+  EXPECT_TRUE(QJT_CarriesText(nullptr, 0));
+  EXPECT_TRUE(QJT_CarriesText("a}b\\", 4));
+  EXPECT_FALSE(QJT_CarriesText("a\0b", 3));
+  EXPECT_FALSE(QJT_CarriesText("ab\0", 3));
 }
 
 }  // namespace

@@ -15,14 +15,35 @@
 //   object open;
 // - a second StartTransaction after an EndTransaction, until Reset: the
 //   encoder keeps only the last transaction before EncodeEnd.
+// Not carried by a message, each refused with 2 wherever it stands (the
+// decoder would deliver another call, or none; QJT_CarriesAttribute):
+// - every SetAttribute... call on attribute -32768..0 or 993..999;
+// - DeleteAttribute of -32768..-1, 998 or 32767.
 // A call that the interface behind refuses (non-zero) changes no state.
 #ifndef QJT_ORDER_CHECK_H
 #define QJT_ORDER_CHECK_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qjt/export.h"
 #include "qjt/interfaces.h"
+
+// What a message carries back exactly as it was sent: the rule the order
+// check applies, for front ends that check what they read before they call.
+enum QJT_AttributeCall : std::int32_t {
+  QJT_CallSetAttribute = 0,     // any of the SetAttribute... calls
+  QJT_CallDeleteAttribute = 1,  // DeleteAttribute
+};
+
+// Whether "call" on "attribute" reaches the consumer as the same call on the
+// same number: a set for 1..992 and 1000..32767, a deletion for 0..997 and
+// 999..32766. Any thread.
+QJT_EXPORT bool QJT_CarriesAttribute(QJT_AttributeCall call, short attribute);
+// Whether the "length" bytes at "text" come back as one text: they hold no
+// NUL (a text ends at its first). REQUIRES: "text" not null unless "length"
+// is 0.
+QJT_EXPORT bool QJT_CarriesText(const char* text, std::size_t length);
 
 class QJT_EXPORT QJT_OrderCheck : public QJT_OutputInterface {
  public:
@@ -73,6 +94,7 @@ class QJT_EXPORT QJT_OrderCheck : public QJT_OutputInterface {
   // Counts a call refused and returns 2.
   int Refuse();
   bool ObjectStepAllowed() const;
+  bool SetAllowed(short attribute) const;
 
   QJT_OutputInterface* next;  // not owned
   bool objectsInCommands;
