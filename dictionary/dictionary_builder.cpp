@@ -212,10 +212,13 @@ std::int32_t QJT_DictionaryBuilder::AddAttribute(std::int32_t domain, const char
                                                  const char* typeName) {
   Declarations& decl = *declarations;
   Declarations::Domain* target = decl.Declared(domain, Table::kAttribute, name, "attribute");
-  if (target == nullptr ||
-      !decl.HasRoom(domain, target->attributes.size(), Table::kAttribute, name, "attribute")) {
-    return -1;
+  if (target == nullptr) return -1;
+  // Never a number whose values no message delivers: its place stays empty.
+  while (qjt::IsUndeliveredAttribute(domain * qjt::kNumbersPerDomain +
+                                     static_cast<std::int32_t>(target->attributes.size()))) {
+    target->attributes.push_back({Text(), Text()});
   }
+  if (!decl.HasRoom(domain, target->attributes.size(), Table::kAttribute, name, "attribute")) return -1;
   target->attributes.push_back({Copy(name), Copy(typeName)});
   const std::int32_t number =
       domain * qjt::kNumbersPerDomain + static_cast<std::int32_t>(target->attributes.size() - 1);

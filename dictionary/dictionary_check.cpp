@@ -175,6 +175,13 @@ class Checker {
 
       for (std::int32_t k = 0; k < object.attributeCount; ++k) {
         const std::int32_t attribute = object.attributes[k];
+        if (qjt::IsUndeliveredAttribute(attribute)) {
+          Add(Kind::kUndeliveredNumber, false, d, Table::kObject, j, k, attribute, Name(object.name),
+              ObjectText(d, j, object.name) + " lists attribute " + std::to_string(attribute) +
+                  " at position " + std::to_string(k) + ", whose values no message delivers (" +
+                  UndeliveredWhy(attribute) + ")");
+          continue;
+        }
         const bool fits = attribute >= -32768 && attribute <= 32767;
         if (fits && qjt::AttributeOf(dtd_, attribute) != nullptr) continue;
         Add(Kind::kUnknownAttribute, false, d, Table::kObject, j, k, attribute, Name(object.name),
@@ -211,6 +218,13 @@ class Checker {
       const QJT_DTDAttribute& attribute = domain.attributes[j];
       const std::int32_t number = d * qjt::kNumbersPerDomain + j;
       const std::string what = AttributeText(d, j, attribute.name);
+      if (qjt::IsUndeliveredAttribute(number)) {
+        if (attribute.name == nullptr && attribute.type == nullptr) continue;  // an empty place
+        Add(Kind::kUndeliveredNumber, true, d, Table::kAttribute, j, -1, number, Name(attribute.name),
+            what + " stands at a number whose values no message delivers (" + UndeliveredWhy(number) +
+                "); leave its place empty (no name, no type)");
+        continue;
+      }
       if (attribute.name == nullptr) {
         NullName(d, Table::kAttribute, j, number, "the name of attribute " + std::to_string(number));
       } else {
@@ -359,6 +373,13 @@ class Checker {
                                               name, std::move(message)});
   }
 
+  // Why the values of "number" (IsUndeliveredAttribute) never arrive.
+  static const char* UndeliveredWhy(std::int32_t number) {
+    if (number == 0) return "the decoder never delivers attribute 0";
+    if (number < qjt::kKeyDeleteRelation) return "its key is a header's, kept for the format's own records";
+    return "inside an object its key is the object's header, a relation or the geometry";
+  }
+
   static const char* Name(const char* text) { return text != nullptr ? text : ""; }
 
   std::string Where(std::int32_t d) const {
@@ -420,6 +441,8 @@ const char* QJT_DictionaryProblemKindName(QJT_DictionaryProblemKind kind) {
       return "ambiguous name";
     case Kind::kInvalid:
       return "invalid";
+    case Kind::kUndeliveredNumber:
+      return "undelivered number";
   }
   return "?";
 }

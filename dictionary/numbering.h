@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "codec/format.h"
 #include "qjt/dictionary.h"
 
 namespace qjt {
@@ -37,6 +38,23 @@ inline const QJT_DTDAttribute* AttributeOf(const QJT_DTD& dtd, int number) {
   const QJT_DTDDomain* domain = DomainOf(dtd, number);
   const int l = LocalIndex(number);
   return domain != nullptr && l >= 0 && l < domain->attributeCount ? &domain->attributes[l] : nullptr;
+}
+
+// An attribute number whose values no message delivers as such: 0, and
+// the message format's own keys 991..999. A dictionary leaves these places
+// of its attribute table empty (no name, no type); the builder numbers
+// around them.
+inline bool IsUndeliveredAttribute(int number) { return number == 0 || IsRecordKey(number); }
+
+// The position among the declared attributes of domain "d" of its entry
+// "entry", the empty places before it not counted: the inverse of the
+// builder's numbering.
+inline int DeclaredPosition(int d, int entry) {
+  int position = entry;
+  for (int j = 0; j < entry; ++j) {
+    if (IsUndeliveredAttribute(d * kNumbersPerDomain + j)) --position;
+  }
+  return position;
 }
 
 // The number of entries that may be read from an array of "count" entries:

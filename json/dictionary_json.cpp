@@ -37,7 +37,7 @@ std::string Location(const QJT_DictionaryProblem& p) {
       where += ".objects[" + std::to_string(p.entry) + "]";
       return p.item < 0 ? where : where + ".relations[" + std::to_string(p.item) + "]";
     case QJT_DictionaryTable::kAttribute:
-      return where + ".attributes[" + std::to_string(p.entry) + "]";
+      return where + ".attributes[" + std::to_string(qjt::DeclaredPosition(p.domain, p.entry)) + "]";
     case QJT_DictionaryTable::kEnumerator:
       where += ".enumerators[" + std::to_string(p.entry) + "]";
       return p.item < 0 ? where : where + ".values[" + std::to_string(p.item) + "]";

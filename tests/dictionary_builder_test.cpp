@@ -338,6 +338,37 @@ TEST(DictionaryBuilder, DomainThirtyTwoEndsAt32767) {
   EXPECT_EQ(768, problems[0].entry);
 }
 
+// Domain 0 numbers its attributes around 0 and 991..999, whose values no
+// message delivers, and leaves their places empty: what it builds checks
+// clean, and the domain still ends at 999.
+TEST(DictionaryBuilder, NeverNumbersAnAttributeThatIsNotDelivered) {
+  QJT_DictionaryBuilder b;
+  b.AddDomain(0, "", "Sys");
+  std::vector<std::int32_t> numbers;
+  for (int i = 0; i < 990; ++i) {
+    numbers.push_back(b.AddAttribute(0, ("a" + std::to_string(i)).c_str(), QJT_AttributeKind::kLong));
+  }
+  EXPECT_EQ(1, numbers.front());
+  EXPECT_EQ(990, numbers.back());
+  EXPECT_EQ(-1, b.AddAttribute(0, "over", QJT_AttributeKind::kLong));
+  b.AddDomain(1, "", "Net");
+  EXPECT_EQ(1000, b.AddAttribute(1, "first", QJT_AttributeKind::kLong));
+
+  QJT_DictionaryBuilder fits;
+  fits.AddDomain(0, "", "Sys");
+  fits.AddAttribute(0, "one", QJT_AttributeKind::kLong);
+  QJT_Dictionary out;
+  std::vector<QJT_DictionaryProblem> problems;
+  ASSERT_TRUE(fits.Build(&out, &problems));
+  EXPECT_EQ("", DescribeProblems(problems));
+  const QJT_DTDDomain& sys = out.GetDTD().domains[0];
+  ASSERT_EQ(2, sys.attributeCount);
+  EXPECT_EQ(nullptr, sys.attributes[0].name);
+  EXPECT_EQ(nullptr, sys.attributes[0].type);
+  EXPECT_STREQ("one", sys.attributes[1].name);
+  EXPECT_EQ("", DescribeProblems(QJT_CheckDictionary(out.GetDTD())));
+}
+
 // Arrays the check cannot read are copied as empty, not read.
 TEST(DictionaryCopy, UnreadableArraysBecomeEmpty) {
   QJT_DTDDomain domains[] = {kDomains[0], kDomains[1]};

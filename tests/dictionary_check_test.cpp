@@ -125,6 +125,43 @@ TEST(DictionaryCheck, EachFaultIsReportedWhereItStands) {
   }
 }
 
+// Attribute 0 and 991..999 of domain 0 never reach a consumer as such: an
+// empty place (no name, no type) is how a dictionary steps over them, and
+// anything declared there is a problem that drops values.
+TEST(DictionaryCheck, NumbersWithoutDeliveryStayEmpty) {
+  struct Case {
+    std::int32_t number;  // declared, besides 1 and 990
+    const char* name;
+    const char* type;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {-1, nullptr, nullptr, ""},
+      {0, "Zero", "long", "undelivered number! d0 attribute[0][-1] n0 'Zero'"},
+      {991, "Head", "long", "undelivered number! d0 attribute[991][-1] n991 'Head'"},
+      {995, "Parent", "QJT_UID", "undelivered number! d0 attribute[995][-1] n995 'Parent'"},
+      {999, nullptr, "long", "undelivered number! d0 attribute[999][-1] n999"},
+      {998, "Shape", nullptr, "undelivered number! d0 attribute[998][-1] n998 'Shape'"},
+  };
+  std::vector<std::string> names(991);
+  for (std::size_t j = 0; j < names.size(); ++j) names[j] = "a" + std::to_string(j);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    std::vector<QJT_DTDAttribute> attributes(1000, QJT_DTDAttribute{nullptr, nullptr});
+    for (std::size_t j = 1; j <= 990; ++j) attributes[j] = {names[j].c_str(), "long"};
+    if (c.number >= 0) attributes[static_cast<std::size_t>(c.number)] = {c.name, c.type};
+    QJT_DTDDomain domain{"", "Sys", 0, nullptr, 0, attributes.data(), 1000, nullptr, 0};
+    EXPECT_EQ(c.expected, DescribeProblems(QJT_CheckDictionary(QJT_DTD{&domain, 1})));
+  }
+  // An object type listing such a number is warned of.
+  QJT_DTDAttribute one[2] = {{nullptr, nullptr}, {"One", "long"}};
+  std::int32_t listed[3] = {1, 0, 997};
+  QJT_DTDObject object{"Box", listed, 3, nullptr, 0};
+  QJT_DTDDomain domain{"", "Sys", 0, &object, 1, one, 2, nullptr, 0};
+  EXPECT_EQ("undelivered number d0 object[0][1] n0 'Box'\nundelivered number d0 object[0][2] n997 'Box'",
+            DescribeProblems(QJT_CheckDictionary(QJT_DTD{&domain, 1})));
+}
+
 TEST(DictionaryCheck, UnreadableArraysAreReportedAndNotRead) {
   const BreakCase cases[] = {
       {"negative attribute count", [](Dictionary& d) { d.domains[1].attributeCount = -1; },

@@ -186,7 +186,7 @@ TEST(FilterBuilder, NameOfTwoListedAttributesIsAmbiguous) {
   db.AddDomain(1, "B", "B");
   db.AddAttribute(0, "Tag", QJT_AttributeKind::kLong);
   db.AddAttribute(1, "Tag", QJT_AttributeKind::kLong);
-  db.AddObject(1, "Both", {0, 1000});
+  db.AddObject(1, "Both", {1, 1000});
   db.AddObject(1, "Both");
   QJT_Dictionary dictionary;
   ASSERT_TRUE(db.Build(&dictionary, nullptr));
@@ -197,7 +197,7 @@ TEST(FilterBuilder, NameOfTwoListedAttributesIsAmbiguous) {
   QJT_FilterBits bits;
   EXPECT_FALSE(b.Build(&bits, &problems));
   EXPECT_EQ(
-      "ambiguous name 0 0 -1 'Tag': object type 1000 \"Both\": attribute \"Tag\" stands for attributes 0 and "
+      "ambiguous name 0 0 -1 'Tag': object type 1000 \"Both\": attribute \"Tag\" stands for attributes 1 and "
       "1000 of its list\n"
       "ambiguous name 1 -1 -1 'Both': object type \"Both\" stands for object types 1000, 1001",
       Describe(problems));

@@ -96,9 +96,12 @@ class QJT_EXPORT QJT_Dictionary {
 QJT_EXPORT bool QJT_DictionaryProblemStopsBuild(const QJT_DictionaryProblem& problem);
 
 // Declarations are numbered in order: the attributes and object types of a
-// domain get domain index * 1000 + 0, 1, 2, ... Each Add returns the number
-// (or index) it gave, or -1 when it refused the declaration; Build lists the
-// reason. Names are copied; the builder refers to nothing of the caller's.
+// domain get domain index * 1000 + 0, 1, 2, ..., except that attributes
+// never get 0 or 991..999, whose values no message delivers: domain 0's
+// first attribute is 1, its 991st is 1000, and those places stay empty. Each
+// Add returns the number (or index) it gave, or -1 when it refused the
+// declaration; Build lists the reason. Names are copied; the builder refers
+// to nothing of the caller's.
 class QJT_EXPORT QJT_DictionaryBuilder {
  public:
   QJT_DictionaryBuilder();

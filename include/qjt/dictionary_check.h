@@ -56,6 +56,15 @@ enum class QJT_DictionaryProblemKind : std::int32_t {
   kUnknownNumber,  // a number that leads to no declared entry
   kAmbiguousName,  // a name declared in more than one place it could mean
   kInvalid,        // a declaration the dictionary cannot hold (bad index, too many entries)
+
+  // An attribute declared at number 0 or 991..999 (domain 0), or an object
+  // type listing one: its values are not delivered as such (0 never is;
+  // 993..999 arrive as an object's header, relations or geometry; 991 and
+  // 992 are the keys of the transaction's and command's headers, kept for
+  // the format's own records). A declared one drops values; an object
+  // type's list is a warning. An empty place there (null name and type) is
+  // how a dictionary steps over these numbers, and no problem.
+  kUndeliveredNumber,
 };
 
 // The table of a domain in which the entry with the problem stands.
