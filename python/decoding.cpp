@@ -98,9 +98,10 @@ class Dictionary {
 // An object type, attribute or domain given by number or by name.
 QJT_EntryRef Entry(const py::handle& v) {
   if (PyLong_Check(v.ptr()) && !PyBool_Check(v.ptr())) {
-    const long n = PyLong_AsLong(v.ptr());
+    int overflow = 0;
+    const long long n = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);
     if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
-    if (n < INT32_MIN || n > INT32_MAX)
+    if (overflow != 0 || n < INT32_MIN || n > INT32_MAX)
       throw py::key_error("no entry numbered " + py::repr(v).cast<std::string>());
     return QJT_EntryRef(static_cast<std::int32_t>(n));
   }
@@ -109,9 +110,14 @@ QJT_EntryRef Entry(const py::handle& v) {
                        py::repr(v).cast<std::string>());
 }
 
+// A list of entries; a str alone is one name, not a list of letters.
 std::vector<QJT_EntryRef> Entries(const py::handle& list) {
   std::vector<QJT_EntryRef> entries;
-  for (py::handle v : py::iter(list)) entries.push_back(Entry(v));
+  if (PyUnicode_Check(list.ptr())) {
+    entries.push_back(Entry(list));
+  } else {
+    for (py::handle v : py::iter(list)) entries.push_back(Entry(v));
+  }
   return entries;
 }
 
@@ -123,7 +129,7 @@ class Filter {
       : data_(dictionary.Data()) {
     QJT_FilterBuilder builder(*data_->dtd);
     if (!objects.is_none()) {
-      for (py::handle type : py::iter(objects)) builder.AllowObject(Entry(type));
+      for (const QJT_EntryRef& type : Entries(objects)) builder.AllowObject(type);
     }
     if (!attributes.is_none()) {
       for (auto [type, list] : attributes.cast<py::dict>())

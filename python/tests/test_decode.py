@@ -1,6 +1,7 @@
 """Decoding into dicts and into consumer objects; reports, texts, filters and references."""
 
 import gc
+import re
 import sys
 import threading
 import tracemalloc
@@ -202,6 +203,29 @@ def test_filter_from_json_chooses_as_the_constructor_does(dictionary, tmp_path):
     assert qjt.Filter.load(dictionary, str(path)).listing() == qjt.Filter.from_json(dictionary, text).listing()
     with pytest.raises(ValueError, match=r'field "objects\[1\].attributes\[0\]".*Colour'):
         qjt.Filter.from_json(dictionary, '{"objects": ["Pole", {"type": "Cable", "attributes": ["Colour"]}]}')
+
+
+def test_a_str_where_names_are_listed_is_one_name(dictionary):
+    assert qjt.Filter(dictionary, "Pole").listing() == qjt.Filter(dictionary, ["Pole"]).listing()
+    assert qjt.Filter(dictionary, attributes={"Cable": "Label"}).listing() == \
+        qjt.Filter(dictionary, attributes={"Cable": ["Label"]}).listing()
+    assert qjt.Filter(dictionary, domain_attributes={"Network": "Label"}).listing() == \
+        qjt.Filter(dictionary, domain_attributes={"Network": ["Label"]}).listing()
+
+
+@pytest.mark.parametrize("entry, error, named", [
+    (2**70, KeyError, "no entry numbered 1180591620717411303424"),
+    (-2**70, KeyError, "no entry numbered -1180591620717411303424"),
+    (2**31, KeyError, "no entry numbered 2147483648"),
+    (None, TypeError, "not None"),
+    (1.5, TypeError, "not 1.5"),
+    (True, TypeError, "not True"),
+])
+def test_an_entry_that_is_no_entry_is_named_in_the_error(dictionary, entry, error, named):
+    for make in (lambda: qjt.Filter(dictionary, [entry]), lambda: qjt.Filter(dictionary, attributes={entry: []}),
+                 lambda: qjt.Filter(dictionary, attributes={"Cable": [entry]})):
+        with pytest.raises(error, match=re.escape(named)):
+            make()
 
 
 def test_filter_names_unknown_entries_with_key_error(dictionary):
