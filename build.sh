@@ -53,7 +53,7 @@ clang_runtime() {
 # locales: the locale sources from which the tests make a comma-decimal one.
 base_packages=(cmake make g++ libgtest-dev locales nlohmann-json3-dev libcli11-dev)
 # The Python module and its tests, for Debian's /usr/bin/python3.
-python_packages=(python3-dev pybind11-dev python3-pybind11 python3-pytest)
+python_packages=(python3-dev pybind11-dev python3-pybind11 python3-pytest python3-mypy)
 
 case "${1:-}" in
   demo)

@@ -25,8 +25,8 @@ damaged = qjt.scramble(qjt.unscramble(message)[:-30] + b"}")   # cut inside the 
 print("a damaged copy:", qjt.decode(damaged, dictionary)[1])
 
 
-class Objects:
-    """A consumer object: only the calls it has a method for reach it."""
+class Objects(qjt.Consumer):
+    """A consumer object: only the calls it overrides reach it."""
 
     def on_add_object(self, uid):
         print("added", uid)

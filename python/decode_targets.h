@@ -32,15 +32,18 @@ class RecordList : public schema::RecordSink {
 
 class MethodCaller : public schema::RecordSink {
  public:
-  // Looks the methods up once; "consumer" is borrowed. Failed() when a
-  // lookup raised something other than AttributeError.
+  // Looks the methods up once; "consumer" is borrowed. Failed() with
+  // TypeError set when it has "on_" methods that no call reaches (and does
+  // not set kAllowUnknownMethods), or when a lookup raised something other
+  // than AttributeError.
   MethodCaller(PyObject* consumer, TextMode texts);
   ~MethodCaller() override;
   MethodCaller(const MethodCaller&) = delete;
   MethodCaller& operator=(const MethodCaller&) = delete;
 
   // A method's result refuses a transaction when on_start_transaction returns
-  // an integer other than 0 (True included); None or 0 accepts it.
+  // an integer other than 0 (True included); None or 0 accepts it, and
+  // anything else raises TypeError.
   int OnRecord(const schema::Record& record) override;
   bool Failed() const { return failed_; }
 

@@ -15,6 +15,7 @@
 
 #include "python/arguments.h"
 #include "python/bindings.h"
+#include "python/consumer.h"
 #include "python/decode_targets.h"
 #include "python/docs.h"
 #include "python/temporary_file.h"
@@ -276,6 +277,7 @@ Report DecodeReport(const py::bytes& message, const Dictionary& dictionary, cons
 }  // namespace
 
 void AddDecoding(py::module_& m) {
+  AddConsumer(m);
   py::class_<QJT_DictionaryProblem>(m, "Problem", Doc("Problem"))
       .def_property_readonly(
           "kind", [](const QJT_DictionaryProblem& p) { return QJT_DictionaryProblemKindName(p.kind); },

@@ -6,7 +6,7 @@ Messages are bytes.
 """
 
 from types import TracebackType
-from typing import Any, Iterable, Literal, Mapping, Optional, Protocol, Sequence, Tuple, Type, Union, overload
+from typing import Any, ClassVar, Iterable, Literal, Mapping, Optional, Sequence, Tuple, Type, Union, overload
 
 __version__: str
 """The version of the qjt project the module was built from."""
@@ -224,8 +224,9 @@ class Filter:
         (allowing the type too; an empty list lets its objects pass bare);
         domain_attributes maps domains to their global attribute set, outside
         which no object type's attribute of that domain passes. Every entry is
-        a number or a name of the dictionary. Raises KeyError naming each
-        entry the dictionary lacks.
+        a number or a name of the dictionary; a str alone where a list is
+        expected is one name. Raises KeyError naming each entry the dictionary
+        lacks.
         """
     @staticmethod
     def from_json(dictionary: Dictionary, text: str) -> "Filter":
@@ -278,40 +279,77 @@ class Report:
     skipped_bytes: int
     """Bytes passed over after faults."""
 
-class Consumer(Protocol):
-    """The methods decode(consumer=...) calls, each optional: a missing one
-    means "ignore this call". Arguments are the fields of the decoded record,
-    in schema order; on_start_transaction refuses the transaction by returning
-    a non-zero int."""
+class Consumer:
+    """The base class of a consumer object for decode(consumer=...).
 
-    def on_start_transaction(self, client_product: int) -> Optional[int]: ...
-    def on_end_transaction(self, client_product: int) -> Any: ...
-    def on_start_command(self, client_product: int, client_id: int) -> Any: ...
-    def on_end_command(self) -> Any: ...
-    def on_add_object(self, uid: list[int]) -> Any: ...
-    def on_modify_object(self, uid: list[int]) -> Any: ...
-    def on_end_object_update(self) -> Any: ...
-    def on_delete_object(self, uid: list[int]) -> Any: ...
-    def on_set_attribute_char(self, attribute: int, value: int) -> Any: ...
-    def on_set_attribute_short(self, attribute: int, value: int) -> Any: ...
-    def on_set_attribute_long(self, attribute: int, value: int) -> Any: ...
-    def on_set_attribute_double(self, attribute: int, value: float) -> Any: ...
-    def on_set_attribute_string(self, attribute: int, value: Text) -> Any: ...
-    def on_set_attribute_point(self, attribute: int, value: list[int]) -> Any: ...
-    def on_set_attribute_bool(self, attribute: int, value: bool) -> Any: ...
-    def on_set_attribute_measure(self, attribute: int, value: int) -> Any: ...
-    def on_set_attribute_dmeasure(self, attribute: int, value: float) -> Any: ...
-    def on_set_attribute_angle(self, attribute: int, value: int) -> Any: ...
-    def on_set_attribute_uid(self, attribute: int, value: list[int]) -> Any: ...
-    def on_set_attribute_date_time(self, attribute: int, value: Text) -> Any: ...
-    def on_delete_attribute(self, attribute: int) -> Any: ...
-    def on_add_child_relation(self, uid: list[int]) -> Any: ...
-    def on_add_strong_child_relation(self, uid: list[int]) -> Any: ...
-    def on_add_parent_relation(self, uid: list[int]) -> Any: ...
-    def on_add_strong_parent_relation(self, uid: list[int]) -> Any: ...
-    def on_delete_relation(self, uid: list[int]) -> Any: ...
-    def on_add_geometry(self, geometry: dict[str, Any]) -> Any: ...
-    def on_delete_geometry(self) -> Any: ...
+    A method for each consumer call, each doing nothing: override those you
+    need, with the fields of the decoded record as arguments in schema order.
+    A method still the base's is never called, so the others cost nothing.
+    on_start_transaction refuses the transaction by returning a non-zero int.
+    An "on_" method that no call reaches (a misspelt name) makes decode raise
+    TypeError, unless the class sets qjt_allow_unknown_methods = True.
+    Any object with such methods may be given; the stub's decode() asks for
+    a Consumer, so derive from it for type checking.
+    """
+
+    qjt_allow_unknown_methods: ClassVar[bool]
+    """True lets a consumer have "on_" methods that no call reaches."""
+    def on_start_transaction(self, client_product: int) -> Optional[int]:
+        """Receives OnStartTransaction(client_product). A non-zero int refuses the transaction."""
+    def on_end_transaction(self, client_product: int) -> object:
+        """Receives OnEndTransaction(client_product)."""
+    def on_start_command(self, client_product: int, client_id: int) -> object:
+        """Receives OnStartCommand(client_product, client_id)."""
+    def on_end_command(self) -> object:
+        """Receives OnEndCommand()."""
+    def on_add_object(self, uid: list[int]) -> object:
+        """Receives OnAddObject(uid)."""
+    def on_modify_object(self, uid: list[int]) -> object:
+        """Receives OnModifyObject(uid)."""
+    def on_end_object_update(self) -> object:
+        """Receives OnEndObjectUpdate()."""
+    def on_delete_object(self, uid: list[int]) -> object:
+        """Receives OnDeleteObject(uid)."""
+    def on_set_attribute_char(self, attribute: int, value: int) -> object:
+        """Receives OnSetAttributeChar(attribute, value)."""
+    def on_set_attribute_short(self, attribute: int, value: int) -> object:
+        """Receives OnSetAttributeShort(attribute, value)."""
+    def on_set_attribute_long(self, attribute: int, value: int) -> object:
+        """Receives OnSetAttributeLong(attribute, value)."""
+    def on_set_attribute_double(self, attribute: int, value: float) -> object:
+        """Receives OnSetAttributeDouble(attribute, value)."""
+    def on_set_attribute_string(self, attribute: int, value: Text) -> object:
+        """Receives OnSetAttributeString(attribute, value)."""
+    def on_set_attribute_point(self, attribute: int, value: list[int]) -> object:
+        """Receives OnSetAttributePoint(attribute, value)."""
+    def on_set_attribute_bool(self, attribute: int, value: bool) -> object:
+        """Receives OnSetAttributeBool(attribute, value)."""
+    def on_set_attribute_measure(self, attribute: int, value: int) -> object:
+        """Receives OnSetAttributeMeasure(attribute, value)."""
+    def on_set_attribute_dmeasure(self, attribute: int, value: float) -> object:
+        """Receives OnSetAttributeDMeasure(attribute, value)."""
+    def on_set_attribute_angle(self, attribute: int, value: int) -> object:
+        """Receives OnSetAttributeAngle(attribute, value)."""
+    def on_set_attribute_uid(self, attribute: int, value: list[int]) -> object:
+        """Receives OnSetAttributeUID(attribute, value)."""
+    def on_set_attribute_date_time(self, attribute: int, value: Text) -> object:
+        """Never called: date-time values arrive through on_set_attribute_string."""
+    def on_delete_attribute(self, attribute: int) -> object:
+        """Receives OnDeleteAttribute(attribute)."""
+    def on_add_child_relation(self, uid: list[int]) -> object:
+        """Receives OnAddChildRelation(uid)."""
+    def on_add_strong_child_relation(self, uid: list[int]) -> object:
+        """Receives OnAddStrongChildRelation(uid)."""
+    def on_add_parent_relation(self, uid: list[int]) -> object:
+        """Receives OnAddParentRelation(uid)."""
+    def on_add_strong_parent_relation(self, uid: list[int]) -> object:
+        """Receives OnAddStrongParentRelation(uid)."""
+    def on_delete_relation(self, uid: list[int]) -> object:
+        """Receives OnDeleteRelation(uid)."""
+    def on_add_geometry(self, geometry: dict[str, Any]) -> object:
+        """Receives OnAddGeometry(geometry, Any])."""
+    def on_delete_geometry(self) -> object:
+        """Receives OnDeleteGeometry()."""
 
 DecodeTexts = Literal["utf-8", "utf8", "latin1", "latin-1", "bytes"]
 

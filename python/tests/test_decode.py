@@ -86,6 +86,65 @@ def test_missing_methods_are_ignored_and_a_refusal_stops_the_transaction(diction
     assert refusing.calls == [("OnStartTransaction", (65535,))]
 
 
+def test_a_consumer_class_overrides_only_the_calls_it_needs(dictionary):
+    message = qjt.encode(STREAM)[0]
+
+    class Objects(qjt.Consumer):
+        def __init__(self):
+            self.uids = []
+
+        def on_add_object(self, uid):
+            self.uids.append(uid)
+
+    objects = Objects()
+    assert qjt.decode(message, dictionary, consumer=objects).ok
+    assert objects.uids == [[1000, 2**64 - 1]]
+    # The base's methods do nothing and take the fields of their call.
+    assert qjt.Consumer().on_start_command(1, 2) is None and qjt.Consumer().on_end_command() is None
+
+
+@pytest.mark.parametrize("methods, unknown", [
+    ({"on_add_objekt": lambda self, uid: None}, "on_add_objekt (did you mean on_add_object?)"),
+    ({"on_add_object": lambda self, uid: None, "on_nothing_like_it": lambda self: None}, "on_nothing_like_it "),
+    ({"on_add_objekt": lambda self, uid: None, "qjt_allow_unknown_methods": True}, None),
+    ({"on_count": 0, "on_add_object": lambda self, uid: None}, None),  # not a method
+])
+def test_an_unknown_on_method_is_a_type_error_unless_allowed(dictionary, methods, unknown):
+    message = qjt.encode(STREAM)[0]
+    for base in (object, qjt.Consumer):
+        consumer = type("Misspelt", (base,), methods)()
+        if unknown is None:
+            assert qjt.decode(message, dictionary, consumer=consumer).ok
+        else:
+            with pytest.raises(TypeError, match="^the consumer's " + re.escape(unknown)):
+                qjt.decode(message, dictionary, consumer=consumer)
+
+
+@pytest.mark.parametrize("answer, refused", [
+    (None, False), (0, False), (False, False), (1, True), (True, True), (-1, True), (2**70, True),
+    ("refuse?", TypeError), (1.0, TypeError), ([], TypeError),
+])
+def test_on_start_transaction_returns_an_int_or_none(dictionary, answer, refused):
+    message = qjt.encode(STREAM)[0]
+    seen = []
+
+    class Answering(qjt.Consumer):
+        def on_start_transaction(self, client_product):
+            return answer
+
+        def on_add_object(self, uid):
+            seen.append(uid)
+
+    if refused is TypeError:
+        with pytest.raises(TypeError, match=r"on_start_transaction must return an int .* or None, not " +
+                           re.escape(repr(answer))):
+            qjt.decode(message, dictionary, consumer=Answering())
+        assert seen == []
+    else:
+        report = qjt.decode(message, dictionary, consumer=Answering())
+        assert (report.fault == "refused", len(seen)) == ((True, 0) if refused else (False, 1))
+
+
 def test_an_exception_in_the_consumer_stops_delivery_and_is_raised(dictionary):
     message = qjt.encode(STREAM)[0]
     seen = []

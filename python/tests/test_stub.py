@@ -10,7 +10,7 @@ HERE = os.path.dirname(__file__)
 STUB = os.path.join(HERE, "..", "qjt.pyi")
 sys.path.insert(0, os.path.join(HERE, ".."))
 import stub_docs  # noqa: E402  (beside the stub, not installed)
-STUB_ONLY = {"Record", "Text", "Uid", "Point", "Geometry", "TextMode", "Table", "Entry", "Consumer",
+STUB_ONLY = {"Record", "Text", "Uid", "Point", "Geometry", "TextMode", "Table", "Entry",
              "DecodeTexts"}
 
 
@@ -75,9 +75,20 @@ def module_doc(name):
     return doc.strip()
 
 
+def documentable(name):
+    """False for a plain value such as a class's flag, whose docstring lives
+    in the stub alone."""
+    owner, _, member = name.rpartition(".")
+    if not owner:
+        return True
+    thing = getattr(qjt, owner).__dict__.get(member)
+    return callable(thing) or isinstance(thing, (property, type))
+
+
 def test_the_modules_docstrings_are_the_stubs():
     # A docstring written in the C++ instead of taken from the stub would
     # differ here; so would one the build failed to pick up.
     docs = stub_docs.docstrings(ast.parse(open(STUB).read()))
-    differing = [n for n, doc in docs.items() if n.split(".")[0] not in STUB_ONLY and module_doc(n) != doc]
+    differing = [n for n, doc in docs.items() if n.split(".")[0] not in STUB_ONLY and documentable(n) and
+                 module_doc(n) != doc]
     assert differing == []
