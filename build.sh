@@ -8,6 +8,7 @@
 #   ./build.sh fuzz [s] [json|frame]  run the decoder's (or the JSON, or the frame) fuzz target for s s
 #   ./build.sh bench     build and run the benchmarks
 #   ./build.sh bench-python  time the Python module against json and msgpack
+#   ./build.sh python-package  pip install . and pip wheel . in a fresh virtual environment
 #   ./build.sh docs      the API reference (build-docs/html), failing on any doxygen warning
 # JOBS=N in the environment limits every step to N parallel jobs (default: every core).
 set -euo pipefail
@@ -112,6 +113,27 @@ case "${1:-}" in
     mkdir -p build-bench/corpus
     ./build-bench/bench/qjt_corpus_files build-bench/corpus
     PYTHONPATH=build-bench/python /usr/bin/python3 bench/python_bench.py build-bench/corpus "${@:2}"
+    ;;
+  python-package)
+    # As a user would: a new virtual environment, `pip install .` (the
+    # in-tree backend builds the module; pip fetches nothing), the example run
+    # and type-checked against what was installed; then `pip wheel .`.
+    need cmake make g++ nlohmann-json3-dev "${python_packages[@]}" python3-venv
+    here=$PWD
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    /usr/bin/python3 -m venv "$scratch/venv"
+    JOBS=$JOBS "$scratch/venv/bin/pip" install -q .
+    (cd "$scratch" && venv/bin/python "$here/examples/round_trip.py" "$here/examples" >/dev/null)
+    (cd "$scratch" && /usr/bin/python3 -m mypy --no-error-summary --cache-dir "$scratch/mypy" \
+      --python-executable venv/bin/python "$here/examples/round_trip.py")
+    "$scratch/venv/bin/pip" uninstall -q -y qjt
+    ! ls "$scratch"/venv/lib/python3*/site-packages | grep -q qjt || {
+      echo "build.sh: pip uninstall left files of qjt behind" >&2
+      exit 1
+    }
+    JOBS=$JOBS "$scratch/venv/bin/pip" wheel -q -w "$scratch/wheels" .
+    echo "build.sh: installed, ran, type-checked and uninstalled; built $(basename "$scratch"/wheels/qjt-*.whl)"
     ;;
   docs)
     need doxygen python3
