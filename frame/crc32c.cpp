@@ -42,32 +42,69 @@ inline std::uint32_t Load32(const unsigned char* p) {
 }
 
 #if defined(QJT_CRC32C_X86)
-__attribute__((target("sse4.2"))) std::uint32_t HardwareSteps(const unsigned char* p, std::size_t size,
-                                                              std::uint32_t crc) {
-  std::uint64_t c = crc;
-  while (size >= 32) {
-    std::uint64_t w[4];
-    std::memcpy(w, p, sizeof w);
-    c = _mm_crc32_u64(c, w[0]);
-    c = _mm_crc32_u64(c, w[1]);
-    c = _mm_crc32_u64(c, w[2]);
-    c = _mm_crc32_u64(c, w[3]);
-    p += 32;
-    size -= 32;
-  }
-  while (size >= 8) {
+// The register (not inverted) after "size" bytes at "p", one stream: each
+// step waits for the one before.
+__attribute__((target("sse4.2"))) std::uint64_t OneStream(const unsigned char* p, std::size_t size,
+                                                          std::uint64_t c) {
+  for (; size >= 8; p += 8, size -= 8) {
     std::uint64_t w;
     std::memcpy(&w, p, sizeof w);
     c = _mm_crc32_u64(c, w);
-    p += 8;
-    size -= 8;
   }
   std::uint32_t c32 = static_cast<std::uint32_t>(c);
-  while (size > 0) {
-    c32 = _mm_crc32_u8(c32, *p++);
-    --size;
-  }
+  for (; size > 0; --size) c32 = _mm_crc32_u8(c32, *p++);
   return c32;
+}
+
+// Long inputs go in blocks of three stripes whose registers are worked out
+// side by side, as the instruction's latency is three times its issue
+// rate. The register is linear in its start value, so the stripes join as
+// shift(shift(r0) ^ r1) ^ r2, where shift is the register after a stripe of
+// zeros: a fixed linear map, kept as four tables of 256 entries.
+constexpr std::size_t kStripe = 2048;
+
+struct StripeShift {
+  std::uint32_t t[4][256];
+  std::uint32_t operator()(std::uint32_t r) const {
+    return t[0][r & 0xFF] ^ t[1][(r >> 8) & 0xFF] ^ t[2][(r >> 16) & 0xFF] ^ t[3][r >> 24];
+  }
+};
+
+const StripeShift& Shift() {
+  static const StripeShift shift = [] {
+    static const unsigned char zeros[kStripe] = {};
+    StripeShift s{};
+    for (int k = 0; k < 4; ++k) {
+      for (std::uint32_t b = 0; b < 256; ++b) {
+        s.t[k][b] = static_cast<std::uint32_t>(OneStream(zeros, kStripe, b << (8 * k)));
+      }
+    }
+    return s;
+  }();
+  return shift;
+}
+
+__attribute__((target("sse4.2"))) std::uint32_t HardwareSteps(const unsigned char* p, std::size_t size,
+                                                              std::uint32_t crc) {
+  std::uint64_t c = crc;
+  if (size >= 3 * kStripe) {
+    const StripeShift& shift = Shift();
+    for (; size >= 3 * kStripe; p += 3 * kStripe, size -= 3 * kStripe) {
+      std::uint64_t c1 = 0, c2 = 0;
+      for (std::size_t i = 0; i < kStripe; i += 8) {
+        std::uint64_t w0, w1, w2;
+        std::memcpy(&w0, p + i, 8);
+        std::memcpy(&w1, p + kStripe + i, 8);
+        std::memcpy(&w2, p + 2 * kStripe + i, 8);
+        c = _mm_crc32_u64(c, w0);
+        c1 = _mm_crc32_u64(c1, w1);
+        c2 = _mm_crc32_u64(c2, w2);
+      }
+      c = shift(shift(static_cast<std::uint32_t>(c)) ^ static_cast<std::uint32_t>(c1)) ^
+          static_cast<std::uint32_t>(c2);
+    }
+  }
+  return static_cast<std::uint32_t>(OneStream(p, size, c));
 }
 #endif
 

@@ -7,21 +7,30 @@
 
 using namespace qjt;
 
-char* QJT_WriteFrame(char* dst, const char* message, std::size_t size, const QJT_FrameFields& fields) {
+std::size_t QJT_WriteFrameEnds(char* header, char* check, const char* message, std::size_t size,
+                               const QJT_FrameFields& fields) {
   assert(size <= QJT_kFrameLongestMessage);
-  char* const start = dst;
-  *dst++ = static_cast<char>(kFrameMagic0);
-  *dst++ = static_cast<char>(kFrameMagic1);
-  *dst++ = static_cast<char>(kFrameVersion);
-  *dst++ = static_cast<char>(fields.hasSchema ? kFrameHasSchema : 0);
-  dst = StoreLittle(dst, size, 4);
-  dst = StoreLittle(dst, fields.sequence, 8);
-  if (fields.hasSchema) dst = StoreLittle(dst, fields.schema, 8);
-  const std::uint32_t headerCrc = QJT_Crc32c(start, static_cast<std::size_t>(dst - start));
+  static_assert(QJT_kFrameLongestHeader == kFrameHeader + QJT_kFrameSchemaOverhead, "one header layout");
+  static_assert(QJT_kFrameCheckSize == kFrameCrcSize, "one check size");
+  char* end = header;
+  *end++ = static_cast<char>(kFrameMagic0);
+  *end++ = static_cast<char>(kFrameMagic1);
+  *end++ = static_cast<char>(kFrameVersion);
+  *end++ = static_cast<char>(fields.hasSchema ? kFrameHasSchema : 0);
+  end = StoreLittle(end, size, 4);
+  end = StoreLittle(end, fields.sequence, 8);
+  if (fields.hasSchema) end = StoreLittle(end, fields.schema, 8);
+  const auto length = static_cast<std::size_t>(end - header);
+  StoreLittle(check, QJT_Crc32c(message, size, QJT_Crc32c(header, length)), kFrameCrcSize);
+  return length;
+}
+
+char* QJT_WriteFrame(char* dst, const char* message, std::size_t size, const QJT_FrameFields& fields) {
+  char check[kFrameCrcSize];
+  dst += QJT_WriteFrameEnds(dst, check, message, size, fields);
   if (size > 0) std::memcpy(dst, message, size);
-  const std::uint32_t crc = QJT_Crc32c(dst, size, headerCrc);
-  dst += size;
-  return StoreLittle(dst, crc, kFrameCrcSize);
+  std::memcpy(dst + size, check, kFrameCrcSize);
+  return dst + size + kFrameCrcSize;
 }
 
 void QJT_AppendFrame(std::string* out, std::string_view message, const QJT_FrameFields& fields) {

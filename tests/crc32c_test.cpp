@@ -54,7 +54,7 @@ TEST(Crc32c, CheckValuesEveryWay) {
 TEST(Crc32c, TableAndInstructionAgree) {
   if (!qjt::HasHardwareCrc32c()) GTEST_SKIP() << "no crc32 instruction on this CPU";
   std::mt19937 random(7);
-  std::vector<char> bytes(4096 + 16);
+  std::vector<char> bytes(300 + 8);
   for (char& b : bytes) b = static_cast<char>(random());
   for (std::size_t size = 0; size <= 300; ++size) {
     for (std::size_t start = 0; start < 8; ++start) {
@@ -64,7 +64,15 @@ TEST(Crc32c, TableAndInstructionAgree) {
           << "size " << size << " at " << start;
     }
   }
-  EXPECT_EQ(qjt::Crc32cTable(bytes.data() + 3, 4096, 0), qjt::Crc32cHardware(bytes.data() + 3, 4096, 0));
+  // Long inputs take three streams at once, joined at the end of each block.
+  bytes.resize(70000);
+  for (char& b : bytes) b = static_cast<char>(random());
+  for (std::size_t size : {6143, 6144, 6145, 6151, 12288 + 5, 65536 + 3}) {
+    const std::uint32_t seed = static_cast<std::uint32_t>(random());
+    EXPECT_EQ(qjt::Crc32cTable(bytes.data() + 3, size, seed),
+              qjt::Crc32cHardware(bytes.data() + 3, size, seed))
+        << "size " << size;
+  }
 }
 
 }  // namespace

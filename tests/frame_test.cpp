@@ -100,6 +100,11 @@ TEST(Frame, LayoutByteForByte) {
   EXPECT_EQ(framed, std::string("\xBC\x51\x01\x00\x07\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00"
                                 "C{e+{}}\x88\x50\x14\x94",
                                 27));
+  // Written as two ends around the message, the same bytes.
+  char header[QJT_kFrameLongestHeader];
+  char check[QJT_kFrameCheckSize];
+  const std::size_t length = QJT_WriteFrameEnds(header, check, "C{e+{}}", 7, fields);
+  EXPECT_EQ(std::string(header, length) + "C{e+{}}" + std::string(check, sizeof check), framed);
 
   fields.sequence = 0x0102;
   fields.hasSchema = true;

@@ -45,6 +45,16 @@ constexpr std::size_t QJT_FrameSize(std::size_t size, bool hasSchema) {
 QJT_EXPORT char* QJT_WriteFrame(char* dst, const char* message, std::size_t size,
                                 const QJT_FrameFields& fields);
 
+// The two ends of the frame of the "size" bytes at "message", so that a
+// writer puts out header, message and check one after another without
+// copying the message: writes the header to "header" (room for
+// QJT_kFrameLongestHeader bytes) and returns its length, and the check to
+// "check" (QJT_kFrameCheckSize bytes). REQUIRES: size <= QJT_kFrameLongestMessage.
+QJT_EXPORT std::size_t QJT_WriteFrameEnds(char* header, char* check, const char* message, std::size_t size,
+                                          const QJT_FrameFields& fields);
+constexpr std::size_t QJT_kFrameLongestHeader = 24;
+constexpr std::size_t QJT_kFrameCheckSize = 4;
+
 // Appends the frame of "message" to "out". REQUIRES: as QJT_WriteFrame.
 QJT_EXPORT void QJT_AppendFrame(std::string* out, std::string_view message, const QJT_FrameFields& fields);
 
