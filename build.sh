@@ -104,6 +104,7 @@ case "${1:-}" in
       ./build-bench/bench/qjt_peak_memory $row
     done
     [ ! -x build-bench/bench/qjt_json_bench ] || ./build-bench/bench/qjt_json_bench
+    ./build-bench/bench/qjt_frame_bench
     ;;
   bench-python)
     need "${base_packages[@]}" "${python_packages[@]}" libbenchmark-dev python3-msgpack
