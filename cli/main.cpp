@@ -11,13 +11,18 @@
 // in kFooter. Every failure leaves through ToolError or a CLI11 error, as
 // exit status 2.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/help.h"
 #include "cli/subcommand.h"
+#include "cli/suggest.h"
 #include "cli/tool_error.h"
+#include "qjt/version.h"
 
 #define QJT_SUBCOMMAND(name, summary)       \
   namespace qjt::cli::name {                \
@@ -73,16 +78,74 @@ constexpr const char* kFooter =
 // Where a subcommand's help sends the reader for what it does not repeat.
 constexpr const char* kSeeMain = "qjt --help: files, formats and exit status.";
 
+std::vector<std::string> SubcommandNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    names.push_back(command->get_name());
+  }
+  return names;
+}
+
+// Every spelling of the options of "command": "--output", "-o", ...
+std::vector<std::string> OptionNames(const CLI::App& command) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+  }
+  return names;
+}
+
+// The subcommand the command line names (its first word that is no
+// option), or null when it names none; "word" gets that word.
+CLI::App* Named(CLI::App& app, const std::vector<std::string>& args, std::string& word) {
+  for (const std::string& arg : args) {
+    if (arg.empty() || arg[0] == '-') continue;
+    word = arg;
+    try {
+      return app.get_subcommand(arg);
+    } catch (const CLI::OptionNotFound&) {
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// The one line for a command line CLI11 refused: it names the subcommand's
+// help, and for a mistyped subcommand or option the nearest known one.
+std::string Refusal(CLI::App& app, const std::vector<std::string>& args, const CLI::ParseError& error) {
+  std::string word;
+  CLI::App* command = Named(app, args, word);
+  if (command == nullptr && !word.empty()) {
+    return "unknown subcommand \"" + word + "\"" + qjt::cli::DidYouMean(word, SubcommandNames(app)) +
+           " (qjt --help lists them)";
+  }
+  const CLI::App& scope = command != nullptr ? *command : app;
+  const std::string where = command != nullptr ? command->get_name() + ": " : std::string();
+  const std::string help = command != nullptr ? " (qjt " + command->get_name() + " --help says more)"
+                                              : std::string(" (qjt --help says more)");
+  // An unknown option is named first: CLI11 may complain of a missing one
+  // that was only misspelt.
+  const std::vector<std::string> known = OptionNames(scope);
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    // "-" is standard input and a negative number a value, not an option.
+    if (arg.size() < 2 || arg[0] != '-' || std::strchr("0123456789.", arg[1]) != nullptr) continue;
+    const std::string name = arg.substr(0, arg.find('='));
+    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+    return where + "unknown option \"" + name + "\"" + qjt::cli::DidYouMean(name, known) + help;
+  }
+  return std::string(error.what()) + help;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   CLI::App app{"qjt: look into, author and replay qjt messages without writing C++.", "qjt"};
   app.formatter(std::make_shared<qjt::cli::HelpFormatter>());
+  app.set_version_flag("--version", std::string("qjt ") + QJT_VERSION_STRING, "Print the version and exit");
   app.require_subcommand(1);
-  app.failure_message([](const CLI::App*, const CLI::Error& e) {
-    return "qjt: " + std::string(e.what()) + " (qjt --help says more)\n";
-  });
   qjt::cli::RunSubcommand run;
   for (const Subcommand& entry : kSubcommands) {
     CLI::App* command = app.add_subcommand(entry.name, entry.summary);
@@ -90,13 +153,36 @@ int main(int argc, char** argv) {
     command->footer(command->get_footer() + "\n\n" + kSeeMain);
     command->callback([&run, declared] { run = declared; });
   }
+  // qjt help [SUBCOMMAND]: the help of the tool or of one subcommand.
+  std::string helpOf;
+  CLI::App* help = app.add_subcommand("help", "Show the help of the tool or of SUBCOMMAND");
+  help->add_option("SUBCOMMAND", helpOf, "The subcommand whose help to show")->option_text("");
+  help->footer(kSeeMain);
+  help->callback([&] {
+    run = [&app, &helpOf] {
+      if (helpOf.empty()) {
+        std::cout << app.get_formatter()->make_help(&app, "qjt", CLI::AppFormatMode::Normal);
+        return qjt::cli::kDone;
+      }
+      const std::vector<std::string> names = SubcommandNames(app);
+      if (std::find(names.begin(), names.end(), helpOf) == names.end()) {
+        throw qjt::cli::ToolError("help: unknown subcommand \"" + helpOf + "\"" +
+                                  qjt::cli::DidYouMean(helpOf, names) + " (qjt --help lists them)");
+      }
+      std::cout << app.get_subcommand(helpOf)->help("qjt");
+      return qjt::cli::kDone;
+    };
+  });
   app.footer(kFooter);
 
+  const std::vector<std::string> args(argv + 1, argv + argc);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e);
-    return status == 0 ? qjt::cli::kDone : qjt::cli::kBadInput;
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    std::cout.flush();
+    std::cerr << "qjt: " << Refusal(app, args, e) << "\n";
+    return qjt::cli::kBadInput;
   }
 
   try {

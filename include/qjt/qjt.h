@@ -24,5 +24,6 @@
 #include "qjt/scramble.h"
 #include "qjt/string.h"
 #include "qjt/types.h"
+#include "qjt/version.h"
 
 #endif  // QJT_QJT_H

@@ -2,6 +2,7 @@
 
 import ast
 import os
+import re
 import sys
 
 import qjt
@@ -42,8 +43,9 @@ def test_stub_and_module_name_the_same_things():
 
 
 def test_the_version_is_the_projects():
-    cmake = open(os.path.join(os.path.dirname(__file__), "..", "..", "CMakeLists.txt")).read()
-    assert f"project(qjt VERSION {qjt.__version__} " in cmake
+    header = open(os.path.join(os.path.dirname(__file__), "..", "..", "include", "qjt", "version.h")).read()
+    parts = [re.search(rf"#define QJT_VERSION_{part} (\d+)", header).group(1) for part in ("MAJOR", "MINOR", "PATCH")]
+    assert qjt.__version__ == ".".join(parts)
 
 
 def test_every_public_name_has_a_docstring():
