@@ -1,6 +1,6 @@
 # Installs the public headers, the shared libraries, a CMake package
-# (find_package(qjt) then qjt::qjt, and qjt::json when the JSON component is
-# built) and a pkg-config file for each library.
+# (find_package(qjt) then qjt::qjt, and qjt::json and qjt::view when those
+# components are built) and a pkg-config file for each library.
 include(CMakePackageConfigHelpers)
 
 set(QJT_INSTALL_TARGETS qjt)
@@ -9,6 +9,13 @@ if(TARGET qjt_json)
   set(QJT_HEADER_EXCLUDE)
 else()
   set(QJT_HEADER_EXCLUDE PATTERN json.h EXCLUDE)
+endif()
+if(TARGET qjt_view)
+  list(APPEND QJT_INSTALL_TARGETS qjt_view)
+else()
+  foreach(header view_export.h geometry_text.h geometry_check.h svg.h)
+    list(APPEND QJT_HEADER_EXCLUDE PATTERN ${header} EXCLUDE)
+  endforeach()
 endif()
 
 install(TARGETS ${QJT_INSTALL_TARGETS} EXPORT qjtTargets
@@ -33,4 +40,9 @@ install(FILES ${PROJECT_BINARY_DIR}/qjt.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/p
 if(TARGET qjt_json)
   configure_file(cmake/qjt-json.pc.in ${PROJECT_BINARY_DIR}/qjt-json.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/qjt-json.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()
+
+if(TARGET qjt_view)
+  configure_file(cmake/qjt-view.pc.in ${PROJECT_BINARY_DIR}/qjt-view.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/qjt-view.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endif()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs qjt into a scratch prefix, then checks what a user of the installed
-# package sees: find_package(qjt) with qjt::qjt and qjt::json, pkg-config for
-# both, the exported symbols of the shared libraries (exported classes only,
+# package sees: find_package(qjt) with qjt::qjt, qjt::json and qjt::view,
+# pkg-config for each, the exported symbols of the shared libraries (exported classes only,
 # no internals), bin/qjt, and the Python module in the prefix's package folder. The
 # outside projects set no language level and find libqjt.so.1 at run time
 # through their run path alone; every installed header compiles on its own,
@@ -33,10 +33,13 @@ quiet cmake --build "$work/consumer"
 "$work/consumer/consumer"
 [ -x "$work/consumer/json_consumer" ] || { echo "the package has no qjt::json"; exit 1; }
 "$work/consumer/json_consumer"
+[ -x "$work/consumer/view_consumer" ] || { echo "the package has no qjt::view"; exit 1; }
+"$work/consumer/view_consumer"
 
 libdir=$(find "$work/prefix" -name 'libqjt.so' -printf '%h\n' | head -1)
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 pkg-config --cflags --libs qjt-json >/dev/null
+pkg-config --cflags --libs qjt-view >/dev/null
 # The pkg-config route as the README gives it, with the warnings an outside
 # project may hold itself to.
 strict=(-Wall -Wextra -Wpedantic -Wshadow -Werror)
@@ -79,6 +82,13 @@ json_symbols=$(nm -D --defined-only -C "$json")
 grep -q QJT_JsonStreamReader:: <<<"$json_symbols" || { echo "missing export: QJT_JsonStreamReader"; exit 1; }
 if grep -E 'qjt::|nlohmann' <<<"$json_symbols"; then
   echo "internal symbols of the JSON component are exported"
+  exit 1
+fi
+view=$(readlink -f "$libdir/libqjt-view.so")
+view_symbols=$(nm -D --defined-only -C "$view")
+grep -q QJT_SvgCollector:: <<<"$view_symbols" || { echo "missing export: QJT_SvgCollector"; exit 1; }
+if grep -E 'qjt::' <<<"$view_symbols"; then
+  echo "internal symbols of the view component are exported"
   exit 1
 fi
 echo "install check passed"
