@@ -19,6 +19,7 @@
 #include "qjt/debug.h"
 #include "qjt/decode_report.h"
 #include "qjt/decoder.h"
+#include "qjt/dictionary_index.h"
 #include "qjt/filter.h"
 #include "qjt/filter_builder.h"
 #include "qjt/json.h"
@@ -38,6 +39,7 @@ struct Options {
   std::string format = "jsonl";
   bool plain = false;
   bool cleanOnly = false;
+  bool names = false;
   QJT_DecodeLimits limits;  // the "--max-..." options; each off unless given
 };
 
@@ -80,6 +82,7 @@ int Run(const Options& options) {
   if (!trace && options.format != "jsonl") {
     throw ToolError("--format: \"" + options.format + "\" is neither jsonl nor trace");
   }
+  if (trace && options.names) throw ToolError("--names: the trace has no names to add (use --format jsonl)");
   const QJT_JsonTexts texts = ParseTexts(options.texts);
   cQJT_BufferDecoder decoder(0, dictionary.GetDTD(), table);
   QJT_FilterBits filterBits;
@@ -88,13 +91,20 @@ int Run(const Options& options) {
   MessageReader reader(input.Stream(), options.plain);
   OutputFile output(options.output);
 
+  std::unique_ptr<QJT_DictionaryIndex> index;  // for --names
   std::unique_ptr<QJT_JsonStreamWriter> writer;
   Discard discard;
   QJT_InputInterface* sink = nullptr;
   if (trace) {
     sink = QJT_Debug::AddDump(&discard, output.LibraryPath().c_str());
   } else {
-    writer = std::make_unique<QJT_JsonStreamWriter>(output.Stream(), texts);
+    QJT_JsonWriteOptions writeOptions;
+    writeOptions.texts = texts;
+    if (options.names) {
+      index = std::make_unique<QJT_DictionaryIndex>(dictionary.GetDTD());
+      writeOptions.names = index.get();
+    }
+    writer = std::make_unique<QJT_JsonStreamWriter>(output.Stream(), writeOptions);
     sink = writer.get();
   }
   struct DumpCloser {
@@ -169,6 +179,8 @@ RunSubcommand Declare(CLI::App& command) {
                   "jsonl (default): the calls as JSON Lines; trace: the input trace's lines")
       ->check(CLI::IsMember({"jsonl", "trace"}))
       ->option_text("FORMAT");
+  command.add_flag("--names", o.names,
+                   "Add the dictionary's names beside the numbers (jsonl only)");
   command.add_flag("--plain", o.plain, "The messages are plain texts (from unscramble or encode --plain)");
   AddTable(command, o.table);
   command.add_flag(
