@@ -179,8 +179,7 @@ RunSubcommand Declare(CLI::App& command) {
                   "jsonl (default): the calls as JSON Lines; trace: the input trace's lines")
       ->check(CLI::IsMember({"jsonl", "trace"}))
       ->option_text("FORMAT");
-  command.add_flag("--names", o.names,
-                   "Add the dictionary's names beside the numbers (jsonl only)");
+  command.add_flag("--names", o.names, "Add the dictionary's names beside the numbers (jsonl only)");
   command.add_flag("--plain", o.plain, "The messages are plain texts (from unscramble or encode --plain)");
   AddTable(command, o.table);
   command.add_flag(

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "json/json_text.h"
+#include "json/value_json.h"
 #include "qjt/geometry.h"
 #include "qjt/json.h"
 #include "schema/stream_schema.h"
-#include "schema/text_mode.h"
 
 namespace {
 
@@ -33,10 +33,6 @@ struct WriterState : qjt::schema::RecordSink {
   }
 
   int OnRecord(const Record& record) override;
-  void Uid(QJT_UID uid);
-  void Point(QJT_Point point);
-  void Polyline(const QJT_Polyline* polyline);
-  void Geometry(const QJT_Geometry& geometry);
   bool Text(const Record& record);
   void Names(const Record& record, const qjt::schema::CallShape& shape);
   void NameMember(const char* member, const char* name);
@@ -53,86 +49,9 @@ struct WriterState : qjt::schema::RecordSink {
   QJT_UID object;    // the current object, for error messages
 };
 
-void WriterState::Uid(QJT_UID uid) {
-  line += '[';
-  qjt::json::AppendInteger(line, uid.type);
-  line += ',';
-  qjt::json::AppendUnsigned(line, uid.id);
-  line += ']';
-}
-
-void WriterState::Point(QJT_Point point) {
-  line += '[';
-  qjt::json::AppendInteger(line, point.x);
-  line += ',';
-  qjt::json::AppendInteger(line, point.y);
-  line += ']';
-}
-
-void WriterState::Polyline(const QJT_Polyline* polyline) {
-  line += '[';
-  for (const QJT_Vertex* v = polyline->FirstVertex(); v != nullptr; v = v->NextVertex()) {
-    if (v != polyline->FirstVertex()) line += ',';
-    line += '[';
-    qjt::json::AppendInteger(line, v->x);
-    line += ',';
-    qjt::json::AppendInteger(line, v->y);
-    QJT_Arc arc;
-    if (v->GetArcData(arc)) {
-      line += ',';
-      qjt::json::AppendInteger(line, arc.center.x);
-      line += ',';
-      qjt::json::AppendInteger(line, arc.center.y);
-      line += ',';
-      qjt::json::AppendInteger(line, arc.radius);
-    }
-    line += ']';
-  }
-  line += ']';
-}
-
-void WriterState::Geometry(const QJT_Geometry& g) {
-  line += "{\"";
-  line += qjt::schema::kGeometryTypeField;
-  line += "\":\"";
-  line += qjt::schema::GeometryTypeName(g);
-  line += "\",\"";
-  line += qjt::schema::kLayerField;
-  line += "\":";
-  qjt::json::AppendInteger(line, g.GetLayer());
-  line += ",\"";
-  line += qjt::schema::kWidthField;
-  line += "\":";
-  qjt::json::AppendInteger(line, g.GetWidth());
-  line += ",\"";
-  line += qjt::schema::kOutlineField;
-  line += "\":";
-  if (g.GetOutline() == nullptr) {
-    line += "null";
-  } else {
-    Polyline(g.GetOutline());
-  }
-  line += ",\"";
-  line += qjt::schema::kHolesField;
-  line += "\":[";
-  for (const QJT_Polyline* hole = g.GetFirstHole(); hole != nullptr; hole = hole->NextPolyline()) {
-    if (hole != g.GetFirstHole()) line += ',';
-    Polyline(hole);
-  }
-  line += "]}";
-}
-
 bool WriterState::Text(const Record& r) {
-  const std::string_view bytes(r.text);
-  if (latin1) {
-    qjt::json::AppendString(line, bytes, true);
-    return true;
-  }
-  const std::size_t bad = qjt::text::FindInvalidUtf8(bytes);
-  if (bad == qjt::text::kValid) {
-    qjt::json::AppendString(line, bytes);
-    return true;
-  }
+  std::size_t bad = 0;
+  if (qjt::json::AppendText(line, r.text, latin1, &bad)) return true;
   good = false;
   error = "the text of attribute " + std::to_string(r.attribute) + " of object (" +
           std::to_string(object.type) + ", " + std::to_string(object.id) + ") is not valid UTF-8 at byte " +
@@ -140,14 +59,13 @@ bool WriterState::Text(const Record& r) {
   return false;
 }
 
-// A member "member" holding "name", unless the dictionary has none. Names
-// are the dictionary's bytes, spelled as latin-1 so that any of them can be.
+// A member "member" holding "name", unless the dictionary has none.
 void WriterState::NameMember(const char* member, const char* name) {
   if (name == nullptr) return;
   line += ",\"";
   line += member;
   line += "\":";
-  qjt::json::AppendString(line, name, latin1 || qjt::text::FindInvalidUtf8(name) != qjt::text::kValid);
+  qjt::json::AppendName(line, name, latin1);
 }
 
 void WriterState::EnumeratedNames(std::int32_t attribute, std::int32_t value) {
@@ -169,8 +87,7 @@ void WriterState::EnumeratedNames(std::int32_t attribute, std::int32_t value) {
         auto& ctx = *static_cast<Context*>(c);
         std::string& out = ctx.self->line;
         if (out.size() != ctx.first) out += ',';
-        qjt::json::AppendString(out, name,
-                                ctx.self->latin1 || qjt::text::FindInvalidUtf8(name) != qjt::text::kValid);
+        qjt::json::AppendName(out, name, ctx.self->latin1);
       },
       &context);
   if (given == 0 && !bits) {
@@ -243,13 +160,13 @@ int WriterState::OnRecord(const Record& r) {
         line += r.flag ? "true" : "false";
         break;
       case Kind::kPoint:
-        Point(r.point);
+        qjt::json::AppendPoint(line, r.point);
         break;
       case Kind::kUid:
-        Uid(qjt::schema::UidOf(r, field));
+        qjt::json::AppendUid(line, qjt::schema::UidOf(r, field));
         break;
       case Kind::kGeometry:
-        Geometry(*r.geometry);
+        qjt::json::AppendGeometry(line, *r.geometry);
         break;
     }
   }
@@ -288,53 +205,11 @@ void QJT_JsonStreamWriter::WriteResult(const QJT_DecodeReport& report) {
   }
   if (!state->good) return;
   std::string& line = state->line;
-  auto field = [&line](const char* name) {
-    line += ",\"";
-    line += name;
-    line += "\":";
-  };
-  auto byte = [&line](char c) {
-    qjt::json::AppendString(line, c == '\0' ? std::string_view() : std::string_view(&c, 1), true);
-  };
   line += "{\"result\":";
   qjt::json::AppendInteger(line, report.result);
-  line += ",\"fault\":{\"kind\":\"";
-  line += QJT_FaultName(report.fault);
-  line += '"';
-  field("offset");
-  qjt::json::AppendInteger(line, report.offset);
-  field("found");
-  byte(report.found);
-  if (report.expected != '\0') {
-    field("expected");
-    byte(report.expected);
-  }
-  field("record");
-  qjt::json::AppendString(line, QJT_RecordName(report.record));
-  if (report.inObject) {
-    field("object");
-    state->Uid(report.object);
-  }
-  if (report.attribute != 0) {
-    field("attribute");
-    qjt::json::AppendInteger(line, report.attribute);
-  }
-  field("calls");
-  qjt::json::AppendUnsigned(line, report.calls);
-  field("noKindDropped");
-  qjt::json::AppendUnsigned(line, report.noKindDropped);
-  if (report.noKindDropped != 0) {
-    field("firstNoKindAttribute");
-    qjt::json::AppendInteger(line, report.firstNoKindAttribute);
-  }
-  field("formDropped");
-  qjt::json::AppendUnsigned(line, report.formDropped);
-  field("skippedBytes");
-  qjt::json::AppendUnsigned(line, report.skippedBytes);
-  field("line");
-  const QJT_String readable = QJT_ReportLine(report);
-  qjt::json::AppendString(line, static_cast<const char*>(readable), true);
-  line += "}}";
+  line += ",\"fault\":";
+  qjt::json::AppendFault(line, report);
+  line += '}';
   state->EndLine();
 }
 

@@ -1,0 +1,146 @@
+#include "json/value_json.h"
+
+#include "json/json_text.h"
+#include "schema/stream_schema.h"
+#include "schema/text_mode.h"
+
+namespace qjt::json {
+namespace {
+
+void AppendPolyline(std::string& out, const QJT_Polyline* polyline) {
+  out += '[';
+  for (const QJT_Vertex* v = polyline->FirstVertex(); v != nullptr; v = v->NextVertex()) {
+    if (v != polyline->FirstVertex()) out += ',';
+    out += '[';
+    AppendInteger(out, v->x);
+    out += ',';
+    AppendInteger(out, v->y);
+    QJT_Arc arc;
+    if (v->GetArcData(arc)) {
+      out += ',';
+      AppendInteger(out, arc.center.x);
+      out += ',';
+      AppendInteger(out, arc.center.y);
+      out += ',';
+      AppendInteger(out, arc.radius);
+    }
+    out += ']';
+  }
+  out += ']';
+}
+
+// ,"name": : a member after the one before it.
+void Member(std::string& out, const char* name) {
+  out += ",\"";
+  out += name;
+  out += "\":";
+}
+
+// A byte of the report, as a latin-1 text; none for the NUL.
+void AppendByte(std::string& out, char c) {
+  AppendString(out, c == '\0' ? std::string_view() : std::string_view(&c, 1), true);
+}
+
+}  // namespace
+
+void AppendUid(std::string& out, QJT_UID uid) {
+  out += '[';
+  AppendInteger(out, uid.type);
+  out += ',';
+  AppendUnsigned(out, uid.id);
+  out += ']';
+}
+
+void AppendPoint(std::string& out, QJT_Point point) {
+  out += '[';
+  AppendInteger(out, point.x);
+  out += ',';
+  AppendInteger(out, point.y);
+  out += ']';
+}
+
+void AppendGeometry(std::string& out, const QJT_Geometry& g) {
+  out += "{\"";
+  out += schema::kGeometryTypeField;
+  out += "\":\"";
+  out += schema::GeometryTypeName(g);
+  out += '"';
+  Member(out, schema::kLayerField);
+  AppendInteger(out, g.GetLayer());
+  Member(out, schema::kWidthField);
+  AppendInteger(out, g.GetWidth());
+  Member(out, schema::kOutlineField);
+  if (g.GetOutline() == nullptr) {
+    out += "null";
+  } else {
+    AppendPolyline(out, g.GetOutline());
+  }
+  Member(out, schema::kHolesField);
+  out += '[';
+  for (const QJT_Polyline* hole = g.GetFirstHole(); hole != nullptr; hole = hole->NextPolyline()) {
+    if (hole != g.GetFirstHole()) out += ',';
+    AppendPolyline(out, hole);
+  }
+  out += "]}";
+}
+
+bool AppendText(std::string& out, std::string_view bytes, bool latin1, std::size_t* invalid) {
+  if (latin1) {
+    AppendString(out, bytes, true);
+    return true;
+  }
+  const std::size_t bad = text::FindInvalidUtf8(bytes);
+  if (bad != text::kValid) {
+    if (invalid != nullptr) *invalid = bad;
+    return false;
+  }
+  AppendString(out, bytes);
+  return true;
+}
+
+void AppendName(std::string& out, const char* name, bool latin1) {
+  const std::string_view bytes(name);
+  AppendString(out, bytes, latin1 || text::FindInvalidUtf8(bytes) != text::kValid);
+}
+
+void AppendFault(std::string& out, const QJT_DecodeReport& report) {
+  out += "{\"kind\":\"";
+  out += QJT_FaultName(report.fault);
+  out += '"';
+  Member(out, "offset");
+  AppendInteger(out, report.offset);
+  Member(out, "found");
+  AppendByte(out, report.found);
+  if (report.expected != '\0') {
+    Member(out, "expected");
+    AppendByte(out, report.expected);
+  }
+  Member(out, "record");
+  AppendString(out, QJT_RecordName(report.record));
+  if (report.inObject) {
+    Member(out, "object");
+    AppendUid(out, report.object);
+  }
+  if (report.attribute != 0) {
+    Member(out, "attribute");
+    AppendInteger(out, report.attribute);
+  }
+  Member(out, "calls");
+  AppendUnsigned(out, report.calls);
+  Member(out, "noKindDropped");
+  AppendUnsigned(out, report.noKindDropped);
+  if (report.noKindDropped != 0) {
+    Member(out, "firstNoKindAttribute");
+    AppendInteger(out, report.firstNoKindAttribute);
+  }
+  Member(out, "formDropped");
+  AppendUnsigned(out, report.formDropped);
+  Member(out, "skippedBytes");
+  AppendUnsigned(out, report.skippedBytes);
+  Member(out, "line");
+  const QJT_String readable = QJT_ReportLine(report);
+  AppendString(out, static_cast<const char*>(readable), true);
+  out += '}';
+}
+
+}  // namespace qjt::json
