@@ -40,12 +40,37 @@ struct Options {
   bool plain = false;
   bool cleanOnly = false;
   bool names = false;
+  bool objects = false;
   QJT_DecodeLimits limits;  // the "--max-..." options; each off unless given
 };
 
 // A plain message as the writer makes it: the unscrambler restores exactly
 // these, so only they survive being scrambled for the decoder.
 bool IsPlainMessage(const std::string& m) { return qjt::HasMessageFraming(m.data(), m.size()); }
+
+// Either JSON writer, as the loop below uses it.
+struct JsonOutput {
+  std::unique_ptr<QJT_JsonStreamWriter> calls;
+  std::unique_ptr<QJT_JsonObjectWriter> objects;
+
+  explicit operator bool() const { return calls || objects; }
+  bool Good() const { return calls ? calls->Good() : objects->Good(); }
+  const std::string& Error() const { return calls ? calls->Error() : objects->Error(); }
+  void WriteResult(const QJT_DecodeReport& report) {
+    if (calls) {
+      calls->WriteResult(report);
+    } else {
+      objects->WriteResult(report);
+    }
+  }
+  void Flush() {
+    if (calls) {
+      calls->Flush();
+    } else {
+      objects->Flush();
+    }
+  }
+};
 
 // Receives what a trace dump passes on, and drops it.
 class Discard : public qjt::schema::RecordSink {
@@ -82,7 +107,9 @@ int Run(const Options& options) {
   if (!trace && options.format != "jsonl") {
     throw ToolError("--format: \"" + options.format + "\" is neither jsonl nor trace");
   }
-  if (trace && options.names) throw ToolError("--names: the trace has no names to add (use --format jsonl)");
+  if (trace && (options.names || options.objects)) {
+    throw ToolError(std::string(options.names ? "--names" : "--objects") + ": not with --format trace");
+  }
   const QJT_JsonTexts texts = ParseTexts(options.texts);
   cQJT_BufferDecoder decoder(0, dictionary.GetDTD(), table);
   QJT_FilterBits filterBits;
@@ -92,7 +119,7 @@ int Run(const Options& options) {
   OutputFile output(options.output);
 
   std::unique_ptr<QJT_DictionaryIndex> index;  // for --names
-  std::unique_ptr<QJT_JsonStreamWriter> writer;
+  JsonOutput writer;
   Discard discard;
   QJT_InputInterface* sink = nullptr;
   if (trace) {
@@ -100,12 +127,17 @@ int Run(const Options& options) {
   } else {
     QJT_JsonWriteOptions writeOptions;
     writeOptions.texts = texts;
-    if (options.names) {
+    if (options.names || options.objects) {
       index = std::make_unique<QJT_DictionaryIndex>(dictionary.GetDTD());
       writeOptions.names = index.get();
     }
-    writer = std::make_unique<QJT_JsonStreamWriter>(output.Stream(), writeOptions);
-    sink = writer.get();
+    if (options.objects) {
+      writer.objects = std::make_unique<QJT_JsonObjectWriter>(output.Stream(), writeOptions);
+      sink = writer.objects.get();
+    } else {
+      writer.calls = std::make_unique<QJT_JsonStreamWriter>(output.Stream(), writeOptions);
+      sink = writer.calls.get();
+    }
   }
   struct DumpCloser {
     QJT_InputInterface* dump;
@@ -141,15 +173,15 @@ int Run(const Options& options) {
       line = static_cast<const char*>(QJT_ReportLine(report));
     }
     if (writer) {
-      if (!writer->Good()) throw ToolError(which + ": " + writer->Error() + " (--texts latin1)");
-      writer->WriteResult(report);
+      if (!writer.Good()) throw ToolError(which + ": " + writer.Error() + " (--texts latin1)");
+      writer.WriteResult(report);
     }
     if (report.result != 0 || report.noKindDropped != 0 || report.formDropped != 0) {
       std::cerr << which << ": " << line << "\n";
     }
     if (report.result != 0) status = kFault;
   }
-  if (writer) writer->Flush();
+  if (writer) writer.Flush();
   if (trace) {
     QJT_Debug::RemoveDump(closer.dump);
     closer.trace = false;
@@ -180,6 +212,8 @@ RunSubcommand Declare(CLI::App& command) {
       ->check(CLI::IsMember({"jsonl", "trace"}))
       ->option_text("FORMAT");
   command.add_flag("--names", o.names, "Add the dictionary's names beside the numbers (jsonl only)");
+  command.add_flag("--objects", o.objects,
+                   "One record per object update, deleted object and boundary (jsonl only)");
   command.add_flag("--plain", o.plain, "The messages are plain texts (from unscramble or encode --plain)");
   AddTable(command, o.table);
   command.add_flag(

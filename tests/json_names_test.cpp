@@ -92,3 +92,75 @@ TEST(JsonNames, EveryNamedMemberBesideTheNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Objects(const QJT_DictionaryIndex* index, void (*script)(QJT_OutputInterface&)) {
+  std::ostringstream out;
+  QJT_JsonWriteOptions options;
+  options.names = index;
+  QJT_JsonObjectWriter writer(out, options);
+  qjt_test::Feed feed(&writer, 7);
+  script(feed);
+  QJT_DecodeReport clean;
+  writer.WriteResult(clean);
+  writer.Flush();
+  return out.str();
+}
+
+// A command with an object of every part, a modified object whose
+// attribute is set twice, a deleted object, and a step outside the command.
+void ObjectScript(QJT_OutputInterface& out) {
+  out.StartTransaction();
+  out.StartCommand(1, 42);
+  out.AddObject(QJT_UID(1000, 1));
+  out.SetAttributeString(1000, "Main feed");
+  out.AddChildRelation(QJT_UID(1001, 9));
+  out.SetAttributeShort(1001, 1);
+  out.SetAttributeShort(1002, 6);
+  out.SetAttributeLong(1004, 3);  // no name: keyed by number
+  QJT_Geometry g(QJT_Geometry::geom_filled);
+  QJT_Polyline* outline = g.CreateOutline();
+  outline->AddVertex(0, 0);
+  outline->AddArcVertex(QJT_Point(10, 0), QJT_Arc{QJT_Point(5, 0), 5});
+  g.AddHole()->AddVertex(2, 1);
+  out.AddGeometry(&g);
+  out.AddStrongParentRelation(QJT_UID(1500, 3));  // a type without a name
+  out.DeleteRelation(QJT_UID(1001, 8));
+  out.DeleteAttribute(1003);
+  out.DeleteGeometry();
+  out.EndObjectUpdate();
+  out.EndCommand();
+  out.ModifyObject(QJT_UID(1001, 9));
+  out.SetAttributeString(1000, "first");
+  out.SetAttributeString(1000, "last");
+  out.EndObjectUpdate();
+  out.DeleteObject(QJT_UID(1000, 7));
+  out.EndTransaction();
+}
+
+TEST(JsonObjects, OneRecordPerObjectKeyedByName) {
+  const QJT_Dictionary dictionary = Network();
+  const QJT_DictionaryIndex index(dictionary.GetDTD());
+  EXPECT_EQ(Objects(&index, ObjectScript),
+            R"({"kind":"transaction","operation":"start","clientProduct":7}
+{"kind":"command","operation":"start","clientProduct":1,"clientId":42}
+{"kind":"object","operation":"add","uid":[1000,1],"type":"Cable","attributes":{"Label":"Main feed","Status":1,"Flags":6,"1004":3},"enumerated":{"Status":"Built","Flags":["Damaged","Verified"]},"relations":[{"relation":"child","uid":[1001,9],"type":"Pole"},{"relation":"strong_parent","uid":[1500,3]},{"relation":"deleted","uid":[1001,8],"type":"Pole"}],"geometries":[{"type":"filled","layer":0,"width":0,"outline":[[0,0],[10,0,5,0,5]],"holes":[[[2,1]]]}],"deletedAttributes":["Owner"],"deletedGeometry":true}
+{"kind":"command","operation":"end"}
+{"kind":"object","operation":"modify","uid":[1001,9],"type":"Pole","attributes":{"Label":"last"},"enumerated":{},"relations":[],"geometries":[],"deletedAttributes":[],"deletedGeometry":false}
+{"kind":"object","operation":"delete","uid":[1000,7],"type":"Cable"}
+{"kind":"transaction","operation":"end","clientProduct":7}
+{"kind":"result","result":0}
+)");
+}
+
+TEST(JsonObjects, WithoutADictionaryEverythingIsKeyedByNumber) {
+  const std::string lines = Objects(nullptr, ObjectScript);
+  EXPECT_NE(lines.find(R"("uid":[1000,1],"attributes":{"1000":"Main feed","1001":1,"1002":6,"1004":3},)"
+                       R"("enumerated":{},"relations":[{"relation":"child","uid":[1001,9]},)"),
+            std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find(R"("deletedAttributes":["1003"])"), std::string::npos) << lines;
+}
+
+}  // namespace
