@@ -55,6 +55,8 @@ clang_runtime() {
 base_packages=(cmake make g++ libgtest-dev locales nlohmann-json3-dev libcli11-dev)
 # The Python module and its tests, for Debian's /usr/bin/python3.
 python_packages=(python3-dev pybind11-dev python3-pybind11 python3-pytest python3-mypy)
+# The browser test of the SVG drawings (headless; it skips itself without).
+browser_packages=(chromium)
 
 case "${1:-}" in
   demo)
@@ -66,7 +68,7 @@ case "${1:-}" in
     PYTHONPATH=build/python /usr/bin/python3 examples/round_trip.py
     ;;
   test)
-    need "${base_packages[@]}" "${python_packages[@]}"
+    need "${base_packages[@]}" "${python_packages[@]}" "${browser_packages[@]}"
     configure build -DQJT_BUILD_TESTS=ON -DQJT_BUILD_EXAMPLES=ON
     cmake --build build -j "$JOBS"
     ctest --test-dir build --output-on-failure -j "$JOBS"
