@@ -63,6 +63,8 @@ QJT_String& QJT_String::operator=(const QJT_String& other) {
 
 QJT_String::operator const char*() const { return buffer != nullptr ? buffer : kEmptyText; }
 
+const char* QJT_String::c_str() const { return *this; }
+
 std::int32_t QJT_String::GetLength() const {
   return buffer != nullptr ? static_cast<std::int32_t>(std::strlen(buffer)) : 0;
 }
@@ -74,10 +76,10 @@ char QJT_String::operator[](std::int32_t index) const {
 }
 
 char* QJT_String::GetBuffer(std::int32_t n) {
-  if (n == 0) return buffer;
+  if (n < 0) n = 0;
   const std::int32_t length = GetLength();
-  if (n <= length) return buffer;
-  // The class keeps no capacity, so any growth means a new array.
+  if (n <= length && buffer != nullptr) return buffer;
+  // No buffer yet, or growth: the class keeps no capacity, so a new array.
   char* grown = new char[static_cast<std::size_t>(n) + 1];
   if (buffer != nullptr) {
     std::memcpy(grown, buffer, static_cast<std::size_t>(length) + 1);

@@ -13,6 +13,9 @@ namespace {
 
 std::string Text(const QJT_String& s) { return static_cast<const char*>(s); }
 
+// Only a string without a buffer equals the null text.
+bool HasNoBuffer(const QJT_String& s) { return s == static_cast<const char*>(nullptr); }
+
 // Reaches FormatV with a gathered list (and lets the test pass an empty
 // format, which the checked Format would warn about).
 std::int32_t CallFormatV(QJT_String& s, const char* format, ...) {
@@ -39,9 +42,27 @@ TEST(String, EmptyWithoutBuffer) {
     EXPECT_FALSE(s->Cmp(""));
     EXPECT_FALSE(s->CmpNoCase(""));
     EXPECT_FALSE(s->CmpSub("", 0));
-    EXPECT_EQ(s->GetBuffer(0), nullptr);
-    EXPECT_EQ(s->GetBuffer(-3), nullptr);
+    EXPECT_EQ(s->c_str(), text);
     EXPECT_EQ(s->DeattachBuffer(), nullptr);
+  }
+}
+
+TEST(String, GetBufferIsNeverNull) {
+  // The pointer reads as a text even for an empty string, which is what
+  // EnumName gives for a value without a name, say.
+  for (const std::int32_t n : {0, -3, 4}) {
+    SCOPED_TRACE(n);
+    QJT_String s;
+    char* buffer = s.GetBuffer(n);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(s.c_str(), buffer);
+    EXPECT_EQ(s.GetLength(), 0);
+    // The string now has a buffer holding the empty text, as after any
+    // GetBuffer, and keeps it.
+    EXPECT_FALSE(HasNoBuffer(s));
+    EXPECT_TRUE(s.Cmp(""));
+    EXPECT_EQ(s.GetBuffer(0), buffer);
   }
 }
 
@@ -60,13 +81,13 @@ TEST(String, EmptyWithBuffer) {
   EXPECT_EQ(s.GetBuffer(0), buffer);
 
   QJT_String copy(s);
-  EXPECT_EQ(copy.GetBuffer(0), nullptr);
+  EXPECT_TRUE(HasNoBuffer(copy));
   EXPECT_FALSE(copy.Cmp(""));
   EXPECT_TRUE(copy == s);
 
   QJT_String assigned("x");
   assigned = s;
-  EXPECT_EQ(assigned.GetBuffer(0), nullptr);
+  EXPECT_TRUE(HasNoBuffer(assigned));
 }
 
 TEST(String, GetBufferGrowsOnlyBeyondTheText) {
@@ -75,6 +96,7 @@ TEST(String, GetBufferGrowsOnlyBeyondTheText) {
   EXPECT_EQ(s.GetBuffer(3), original);
   EXPECT_EQ(s.GetBuffer(6), original);
   EXPECT_EQ(s.GetBuffer(-1), original);
+  EXPECT_EQ(s.c_str(), original);
   char* grown = s.GetBuffer(10);
   EXPECT_NE(grown, original);
   EXPECT_STREQ(grown, "abcdef");
@@ -93,7 +115,7 @@ TEST(String, DeattachHandsOverTheBuffer) {
   char* taken = s->DeattachBuffer();
   ASSERT_NE(taken, nullptr);
   EXPECT_STREQ(taken, "abc");
-  EXPECT_EQ(s->GetBuffer(0), nullptr);
+  EXPECT_TRUE(HasNoBuffer(*s));
   EXPECT_EQ(s->GetLength(), 0);
   delete s;
   EXPECT_STREQ(taken, "abc");
@@ -115,14 +137,14 @@ TEST(String, Assignment) {
   EXPECT_EQ(Text(s), "llo");
   const char* end = static_cast<const char*>(s) + 3;
   s = end;  // the own terminator: the empty text
-  EXPECT_EQ(s.GetBuffer(0), nullptr);
+  EXPECT_TRUE(HasNoBuffer(s));
 
   s = "abc";
   s = static_cast<const char*>(nullptr);
-  EXPECT_EQ(s.GetBuffer(0), nullptr);
+  EXPECT_TRUE(HasNoBuffer(s));
   s = "abc";
   s = "";
-  EXPECT_EQ(s.GetBuffer(0), nullptr);
+  EXPECT_TRUE(HasNoBuffer(s));
 
   QJT_String other("xyz");
   s = other;
@@ -149,9 +171,9 @@ TEST(String, Concatenation) {
 
   QJT_String empty;
   empty += "";
-  EXPECT_EQ(empty.GetBuffer(0), nullptr);
+  EXPECT_TRUE(HasNoBuffer(empty));
   empty += QJT_String();
-  EXPECT_EQ(empty.GetBuffer(0), nullptr);
+  EXPECT_TRUE(HasNoBuffer(empty));
   empty += "x";
   EXPECT_EQ(Text(empty), "x");
 }
@@ -165,7 +187,7 @@ TEST(String, CaseMapping) {
   QJT_String empty;
   empty.MakeLower();
   empty.MakeUpper();
-  EXPECT_EQ(empty.GetBuffer(0), nullptr);
+  EXPECT_TRUE(HasNoBuffer(empty));
 }
 
 TEST(String, Comparisons) {
@@ -257,7 +279,7 @@ TEST(String, Format) {
 
   QJT_String empty;
   EXPECT_EQ(CallFormatV(empty, ""), 0);
-  EXPECT_NE(empty.GetBuffer(0), nullptr);
+  EXPECT_FALSE(HasNoBuffer(empty));
   EXPECT_TRUE(empty.Cmp(""));
 
   // Every retry formats the same arguments again.

@@ -28,6 +28,8 @@ class QJT_EXPORT QJT_String {
   // Never null: without a buffer, a static empty text. Valid until the string
   // replaces its buffer or is destroyed.
   operator const char*() const;
+  // The same text as the conversion above, by name, as std::string has it.
+  const char* c_str() const;
   // The text's length in bytes (measured each time; 0 without a buffer).
   std::int32_t GetLength() const;
   // Without a buffer, 0 for any "index"; with one,
@@ -35,8 +37,9 @@ class QJT_EXPORT QJT_String {
   char operator[](std::int32_t index) const;
 
   // A writable buffer that can hold "n" bytes of text (plus the terminator);
-  // grows only when "n" exceeds the current length. Null only when the string
-  // has no buffer and "n" <= 0.
+  // grows only when "n" exceeds the current length. Never null: a string
+  // without a buffer is given one holding the empty text, so the pointer can
+  // always be read as a text.
   char* GetBuffer(std::int32_t n);
   // Hands the buffer (or null) to the caller, who frees it with delete[].
   char* DeattachBuffer();
