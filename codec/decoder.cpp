@@ -28,6 +28,22 @@ int cQJT_BufferDecoder::Decode(char* message, QJT_InputInterface* receiver, cons
 
 namespace {
 
+// The report a Decode fills, "report" or else "local", set to a read that
+// failed until it is done.
+QJT_DecodeReport& StartReport(QJT_DecodeReport* report, QJT_DecodeReport& local) {
+  QJT_DecodeReport& r = report != nullptr ? *report : local;
+  r = QJT_DecodeReport();
+  r.result = 1;
+  return r;
+}
+
+// False, with the fault in "r", when the message or the receiver is missing.
+bool HasArguments(const char* message, const QJT_InputInterface* receiver, QJT_DecodeReport& r) {
+  if (message != nullptr && receiver != nullptr) return true;
+  r.fault = QJT_FaultNullArgument;
+  return false;
+}
+
 // A message of "n" bytes is read only when it has at least 3 and at most
 // the limit; otherwise the report says why and it is left as it is.
 bool Admitted(std::size_t n, const QJT_DecodeLimits& limits, QJT_DecodeReport& r) {
@@ -124,13 +140,8 @@ class CopyRoom {
 int cQJT_BufferDecoder::Decode(char* message, QJT_InputInterface* receiver, QJT_DecodeReport* report,
                                QJT_Delivery delivery, const QJT_DecodeLimits& limits) {
   QJT_DecodeReport local;
-  QJT_DecodeReport& r = report != nullptr ? *report : local;
-  r = QJT_DecodeReport();
-  r.result = 1;
-  if (message == nullptr || receiver == nullptr) {
-    r.fault = QJT_FaultNullArgument;
-    return 1;
-  }
+  QJT_DecodeReport& r = StartReport(report, local);
+  if (!HasArguments(message, receiver, r)) return 1;
   // Measured no further than one byte past the limit.
   const std::size_t n = limits.messageBytes == QJT_DecodeLimits::kOff
                             ? std::strlen(message)
@@ -153,13 +164,8 @@ int cQJT_BufferDecoder::Decode(const char* message, std::size_t length, QJT_Inpu
                                QJT_DecodeReport* report, QJT_Delivery delivery,
                                const QJT_DecodeLimits& limits) {
   QJT_DecodeReport local;
-  QJT_DecodeReport& r = report != nullptr ? *report : local;
-  r = QJT_DecodeReport();
-  r.result = 1;
-  if (message == nullptr || receiver == nullptr) {
-    r.fault = QJT_FaultNullArgument;
-    return 1;
-  }
+  QJT_DecodeReport& r = StartReport(report, local);
+  if (!HasArguments(message, receiver, r)) return 1;
   // A message refused for its length is measured as the in-place Decode
   // measures it, up to a NUL: at most 3 bytes, or one past the limit.
   std::size_t n = length;
