@@ -200,3 +200,26 @@ int cQJT_BufferDecoder::Decode(const QJT_String& message, QJT_InputInterface* re
   const char* const text = message;
   return Decode(text, static_cast<std::size_t>(message.GetLength()), receiver, report, delivery, limits);
 }
+
+int cQJT_BufferDecoder::DecodePlain(const char* message, std::size_t length, QJT_InputInterface* receiver,
+                                    QJT_DecodeReport* report, QJT_Delivery delivery,
+                                    const QJT_DecodeLimits& limits) {
+  QJT_DecodeReport local;
+  QJT_DecodeReport& r = StartReport(report, local);
+  if (!HasArguments(message, receiver, r)) return 1;
+  if (!Admitted(length, limits, r)) return 1;
+  // The parser reads a zero-terminated text, which it ends at a NUL before
+  // "length" as it would after unscrambling.
+  const CopyRoom room(length);
+  char* const plain = room.bytes();
+  std::memcpy(plain, message, length);
+  plain[length] = '\0';
+  return Replay(plain, receiver, clientProduct, kinds->Get(), r, delivery, limits);
+}
+
+int cQJT_BufferDecoder::DecodePlain(const QJT_String& message, QJT_InputInterface* receiver,
+                                    QJT_DecodeReport* report, QJT_Delivery delivery,
+                                    const QJT_DecodeLimits& limits) {
+  const char* const text = message;
+  return DecodePlain(text, static_cast<std::size_t>(message.GetLength()), receiver, report, delivery, limits);
+}

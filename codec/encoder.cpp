@@ -32,13 +32,33 @@ void EnsureWriter(QJT_BufferOutput*& writer, QJT_OutputInterface*& output) {
   }
 }
 
+// Puts a new dump tracing to "trace" in front of the writer, in place of any
+// dump before it.
+template <typename Trace>
+void ReplaceDump(QJT_BufferOutput*& writer, QJT_OutputInterface*& output, Trace& trace) {
+  EnsureWriter(writer, output);
+  output = QJT_Debug::RemoveDump(output);
+  output = QJT_Debug::AddDump(writer, trace);
+}
+
 }  // namespace
 
 int cQJT_BufferEncoder::SetDump(const char* path) {
-  EnsureWriter(bufferOutput, output);
-  if (path == nullptr) return 0;
-  output = QJT_Debug::RemoveDump(output);
-  output = QJT_Debug::AddDump(bufferOutput, path);
+  if (path == nullptr) {
+    EnsureWriter(bufferOutput, output);
+    return 0;
+  }
+  ReplaceDump(bufferOutput, output, path);
+  return 0;
+}
+
+int cQJT_BufferEncoder::SetDump(QJT_String& trace) {
+  ReplaceDump(bufferOutput, output, trace);
+  return 0;
+}
+
+int cQJT_BufferEncoder::SetDump(const QJT_TextSink& trace) {
+  ReplaceDump(bufferOutput, output, trace);
   return 0;
 }
 
@@ -50,15 +70,29 @@ int cQJT_BufferEncoder::EncodeBegin(unsigned short clientProduct, QJT_OutputInte
   return 0;
 }
 
-int cQJT_BufferEncoder::EncodeEnd(QJT_String& message) {
-  if (bufferOutput == nullptr) return 1;
-  const std::size_t n = bufferOutput->TextLength();
-  // A QJT_String measures its text in 32 bits.
-  if (n > static_cast<std::size_t>(INT32_MAX)) return 1;
+namespace {
+
+// Room in "message" for the writer's finished text: false (and "message"
+// unchanged) without a writer or for a text of 2 GiB or more, which a
+// QJT_String cannot measure; else true with "bytes" the room, null for an
+// empty text.
+bool TextRoom(const QJT_BufferOutput* writer, QJT_String& message, char*& bytes) {
+  if (writer == nullptr) return false;
+  const std::size_t n = writer->TextLength();
+  if (n > static_cast<std::size_t>(INT32_MAX)) return false;
   // Dropping the old buffer first lets GetBuffer allocate without copying it.
   message = static_cast<const char*>(nullptr);
+  bytes = n == 0 ? nullptr : message.GetBuffer(static_cast<std::int32_t>(n));
+  return true;
+}
+
+}  // namespace
+
+int cQJT_BufferEncoder::EncodeEnd(QJT_String& message) {
+  char* bytes = nullptr;
+  if (!TextRoom(bufferOutput, message, bytes)) return 1;
+  const std::size_t n = bufferOutput->TextLength();
   if (n == 0) return 0;
-  char* const bytes = message.GetBuffer(static_cast<std::int32_t>(n));
   if (n < 3) {
     bufferOutput->CopyText(bytes);
     return 0;
@@ -70,6 +104,13 @@ int cQJT_BufferEncoder::EncodeEnd(QJT_String& message) {
                                                        bufferOutput->TextByte(n - 1), seed);
   qjt::MessageMixer mixer(keys, n, table);
   bufferOutput->MixText(bytes, mixer);
+  return 0;
+}
+
+int cQJT_BufferEncoder::EncodeEndPlain(QJT_String& message) {
+  char* bytes = nullptr;
+  if (!TextRoom(bufferOutput, message, bytes)) return 1;
+  if (bytes != nullptr) bufferOutput->CopyText(bytes);
   return 0;
 }
 

@@ -5,14 +5,38 @@
 #include "diagnostics/input_dump.h"
 #include "diagnostics/output_dump.h"
 
-QJT_OutputInterface* QJT_Debug::AddDump(QJT_OutputInterface* receiver, const char* path) {
+namespace {
+
+template <typename Dump, typename Receiver, typename Target>
+Dump* NewDump(Receiver* receiver, Target&& target) {
   assert(receiver != nullptr);
-  return new qjt::QJT_OutputDump(receiver, path);
+  return new Dump(receiver, qjt::TextOut(target));
+}
+
+}  // namespace
+
+QJT_OutputInterface* QJT_Debug::AddDump(QJT_OutputInterface* receiver, const char* path) {
+  return NewDump<qjt::QJT_OutputDump>(receiver, path);
+}
+
+QJT_OutputInterface* QJT_Debug::AddDump(QJT_OutputInterface* receiver, QJT_String& trace) {
+  return NewDump<qjt::QJT_OutputDump>(receiver, trace);
+}
+
+QJT_OutputInterface* QJT_Debug::AddDump(QJT_OutputInterface* receiver, const QJT_TextSink& trace) {
+  return NewDump<qjt::QJT_OutputDump>(receiver, trace);
 }
 
 QJT_InputInterface* QJT_Debug::AddDump(QJT_InputInterface* receiver, const char* path) {
-  assert(receiver != nullptr);
-  return new qjt::QJT_InputDump(receiver, path);
+  return NewDump<qjt::QJT_InputDump>(receiver, path);
+}
+
+QJT_InputInterface* QJT_Debug::AddDump(QJT_InputInterface* receiver, QJT_String& trace) {
+  return NewDump<qjt::QJT_InputDump>(receiver, trace);
+}
+
+QJT_InputInterface* QJT_Debug::AddDump(QJT_InputInterface* receiver, const QJT_TextSink& trace) {
+  return NewDump<qjt::QJT_InputDump>(receiver, trace);
 }
 
 QJT_OutputInterface* QJT_Debug::RemoveDump(QJT_OutputInterface* dump) {

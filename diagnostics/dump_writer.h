@@ -1,16 +1,15 @@
-// QJT_DumpWriter: the trace file of a dump and its nesting level. One writing
+// QJT_DumpWriter: the trace of a dump and its nesting level. One writing
 // operation per trace record, shared by the output and the input dump so that
-// both sides write the same text for the same calls. Owns its file (closed by
-// the destructor). Without a file every operation does nothing, not even a
-// change of level. Lines are indented by the level, up to 16 levels deep:
+// both sides write the same text for the same calls. Owns where it writes (a
+// file is closed by the destructor). Without a trace every operation does
+// nothing, not even a change of level. Lines are indented by the level, up to 16 levels deep:
 // the level itself goes on counting. Not synchronised.
 #ifndef QJT_DIAGNOSTICS_DUMP_WRITER_H
 #define QJT_DIAGNOSTICS_DUMP_WRITER_H
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 
+#include "core/text_out.h"
 #include "qjt/geometry.h"
 #include "qjt/types.h"
 
@@ -18,9 +17,8 @@ namespace qjt {
 
 class QJT_DumpWriter {
  public:
-  // Opens (empties) the file at "path"; a null path or a file that cannot be
-  // opened leaves the writer without a file.
-  explicit QJT_DumpWriter(const char* path);
+  // Writes the trace to "out" (a TextOut that writes nowhere: no trace).
+  explicit QJT_DumpWriter(TextOut out);
   QJT_DumpWriter(const QJT_DumpWriter&) = delete;
   QJT_DumpWriter& operator=(const QJT_DumpWriter&) = delete;
 
@@ -28,11 +26,11 @@ class QJT_DumpWriter {
   // result and called after the closing line: a non-zero result as it is,
   // otherwise 2 when the trace is unbalanced. A command is balanced when it
   // leaves the level of its transaction's frame (1); a transaction, 0.
-  // Without a file nothing is unbalanced.
+  // Without a trace nothing is unbalanced.
   int TransactionEndResult(int receiverResult) const;
   int CommandEndResult(int receiverResult) const;
 
-  // The ends of transactions and commands flush the file.
+  // The ends of transactions and commands flush the trace.
   void StartTransaction();
   void EndTransaction();
   void StartCommand(short clientProduct, unsigned short clientId);
@@ -64,10 +62,6 @@ class QJT_DumpWriter {
   void DeleteGeometry();
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-
   void Indent();
   // Indents, then prints (the start of) a line.
   void Line(const char* format, ...)
@@ -81,7 +75,7 @@ class QJT_DumpWriter {
   void Relation(const char* name, QJT_UID other);
   void Polyline(const QJT_Polyline& polyline);
 
-  std::unique_ptr<std::FILE, FileCloser> file;
+  TextOut out;
   std::int32_t level;
 };
 

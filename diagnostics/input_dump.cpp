@@ -1,9 +1,11 @@
 #include "diagnostics/input_dump.h"
 
+#include <utility>
+
 namespace qjt {
 
-QJT_InputDump::QJT_InputDump(QJT_InputInterface* receiver, const char* path)
-    : writer(path), receiver(receiver) {}
+QJT_InputDump::QJT_InputDump(QJT_InputInterface* receiver, TextOut out)
+    : writer(std::move(out)), receiver(receiver) {}
 
 // Out of line so that the type information RemoveDump checks lives here.
 QJT_InputDump::~QJT_InputDump() = default;

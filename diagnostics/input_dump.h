@@ -12,8 +12,9 @@ namespace qjt {
 
 class QJT_InputDump : public QJT_InputInterface {
  public:
-  // REQUIRES: "receiver" is not null. "path" may be null (no trace).
-  QJT_InputDump(QJT_InputInterface* receiver, const char* path);
+  // Traces to "out" (one that writes nowhere: no trace).
+  // REQUIRES: "receiver" is not null.
+  QJT_InputDump(QJT_InputInterface* receiver, TextOut out);
   QJT_InputDump(const QJT_InputDump&) = delete;
   QJT_InputDump& operator=(const QJT_InputDump&) = delete;
   ~QJT_InputDump() override;

@@ -1,9 +1,11 @@
 #include "diagnostics/output_dump.h"
 
+#include <utility>
+
 namespace qjt {
 
-QJT_OutputDump::QJT_OutputDump(QJT_OutputInterface* receiver, const char* path)
-    : writer(path), receiver(receiver) {}
+QJT_OutputDump::QJT_OutputDump(QJT_OutputInterface* receiver, TextOut out)
+    : writer(std::move(out)), receiver(receiver) {}
 
 // Out of line so that the type information RemoveDump checks lives here.
 QJT_OutputDump::~QJT_OutputDump() = default;

@@ -12,8 +12,9 @@ namespace qjt {
 
 class QJT_OutputDump : public QJT_OutputInterface {
  public:
-  // REQUIRES: "receiver" is not null. "path" may be null (no trace).
-  QJT_OutputDump(QJT_OutputInterface* receiver, const char* path);
+  // Traces to "out" (one that writes nowhere: no trace).
+  // REQUIRES: "receiver" is not null.
+  QJT_OutputDump(QJT_OutputInterface* receiver, TextOut out);
   QJT_OutputDump(const QJT_OutputDump&) = delete;
   QJT_OutputDump& operator=(const QJT_OutputDump&) = delete;
   ~QJT_OutputDump() override;

@@ -180,6 +180,62 @@ TEST(DecoderTest, ReadOnlyMessagesDecodeAsInPlace) {
       kExampleCalls);
 }
 
+// A plain message reads as its scrambled form does, and is left as it is;
+// what is refused for its length is refused as Decode refuses it.
+TEST(DecoderTest, PlainTextsDecodeAsTheirScrambledForms) {
+  Dictionary dictionary(kExampleTypes);
+  cQJT_BufferDecoder decoder(0, dictionary.dtd);
+  std::string damaged = kExample;
+  damaged.replace(damaged.find("fS{L}"), 5, "fS{?}");
+  QJT_DecodeLimits shortLimit;
+  shortLimit.messageBytes = 40;
+  QJT_DecodeLimits textLimit;
+  textLimit.textBytes = 2;
+  const struct {
+    const char* name;
+    std::string plain;
+    QJT_Delivery delivery;
+    QJT_DecodeLimits limits;
+  } rows[] = {
+      {"whole", kExample, QJT_DeliverTolerant, {}},
+      {"clean only", kExample, QJT_DeliverCleanOnly, {}},
+      {"a damaged record", damaged, QJT_DeliverTolerant, {}},
+      {"a damaged record, clean only", damaged, QJT_DeliverCleanOnly, {}},
+      {"over the length limit", kExample, QJT_DeliverTolerant, shortLimit},
+      {"text limit", kExample, QJT_DeliverTolerant, textLimit},
+      {"the shortest", "C{}", QJT_DeliverTolerant, {}},
+      {"too short", "C}", QJT_DeliverTolerant, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QJT_DecodeReport report;
+    std::string scrambled = row.plain;
+    QJT_ScrambleMessage(scrambled.data(), scrambled.size(), 99, QJT_DefaultScrambleTable());
+    qjt_test::Recorder fromScrambled;
+    const int result = decoder.Decode(scrambled.data(), &fromScrambled, &report, row.delivery, row.limits);
+    const std::string expected = Reading(result, fromScrambled, report);
+    qjt_test::Recorder fromPointer;
+    const std::string kept = row.plain;
+    EXPECT_EQ(Reading(decoder.DecodePlain(kept.data(), kept.size(), &fromPointer, &report, row.delivery,
+                                          row.limits),
+                      fromPointer, report),
+              expected);
+    EXPECT_EQ(kept, row.plain);
+    qjt_test::Recorder fromString;
+    const QJT_String string(row.plain.c_str());
+    EXPECT_EQ(Reading(decoder.DecodePlain(string, &fromString, &report, row.delivery, row.limits), fromString,
+                      report),
+              expected);
+  }
+  qjt_test::Recorder recorder;
+  QJT_DecodeReport report;
+  EXPECT_EQ(decoder.DecodePlain(nullptr, 3, &recorder, &report), 1);
+  EXPECT_EQ(report.fault, QJT_FaultNullArgument);
+  EXPECT_EQ(decoder.DecodePlain(kExample, std::strlen(kExample), nullptr, &report), 1);
+  EXPECT_EQ(report.fault, QJT_FaultNullArgument);
+  EXPECT_EQ(recorder.log, "");
+}
+
 // Decodes "inner" read-only from inside its first call, on the same thread.
 class NestingRecorder : public qjt_test::Recorder {
  public:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dictionary/kind_table.h"
+#include "listing.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
 #include "scratch.h"
@@ -320,8 +321,10 @@ const QJT_DTDDomain kListedDomains[] = {
 };
 
 TEST(DictionaryDumpDTD, ListsEveryDomainLineByLine) {
-  const std::string path = qjt_test::ScratchPath("listing.txt");
-  cQJT_BufferDecoder(1, QJT_DTD{kListedDomains, 3}).DumpDTD(path.c_str());
+  const QJT_DTD dtd = {kListedDomains, 3};
+  const cQJT_BufferDecoder decoder(1, dtd);
+  const std::string listed =
+      qjt_test::ListingInEveryForm("listing.txt", [&](auto&& target) { decoder.DumpDTD(target); });
   EXPECT_EQ(
       "0 Domain: Core Prefix: Core\n"
       "\n"
@@ -365,8 +368,7 @@ TEST(DictionaryDumpDTD, ListsEveryDomainLineByLine) {
       "\n"
       "    *** Enumerators ***\n"
       "\n",
-      ReadFile(path));
-  std::remove(path.c_str());
+      listed);
 }
 
 TEST(DictionaryDumpDTD, NoDomainsReplaceTheFileWithNothing) {

@@ -13,6 +13,8 @@
 #include "qjt/decoder.h"
 #include "qjt/geometry.h"
 #include "qjt/interface_list.h"
+#include "qjt/string.h"
+#include "qjt/text_sink.h"
 #include "recorder.h"
 #include "scratch.h"
 #include "testing/feed.h"
@@ -50,6 +52,53 @@ using qjt_test::ReadFile;
 
 std::string TracePath(const char* suffix) { return qjt_test::ScratchPath(std::string(suffix) + ".txt"); }
 
+// Where a dump writes its trace; every target gets the same text.
+enum class Target { kFile, kString, kSink };
+constexpr Target kTargets[] = {Target::kFile, Target::kString, Target::kSink};
+
+const char* TargetName(Target target) {
+  return target == Target::kFile ? "to a file" : target == Target::kString ? "to a string" : "to a sink";
+}
+
+// One trace of a test and the dumps that write it.
+class TraceTarget {
+ public:
+  TraceTarget(Target target, const char* suffix) : target_(target), path_(TracePath(suffix)) {}
+  TraceTarget(const TraceTarget&) = delete;
+  TraceTarget& operator=(const TraceTarget&) = delete;
+  ~TraceTarget() { std::remove(path_.c_str()); }
+
+  template <typename Receiver>
+  Receiver* AddDump(Receiver* receiver) {
+    switch (target_) {
+      case Target::kFile:
+        return QJT_Debug::AddDump(receiver, path_.c_str());
+      case Target::kString:
+        return QJT_Debug::AddDump(receiver, string_);
+      case Target::kSink:
+        break;
+    }
+    return QJT_Debug::AddDump(receiver, QJT_TextSink{Append, &sunk_});
+  }
+
+  // What has reached the target so far.
+  std::string Text() const {
+    if (target_ == Target::kFile) return ReadFile(path_);
+    return target_ == Target::kString ? std::string(static_cast<const char*>(string_)) : sunk_;
+  }
+
+ private:
+  static void Append(void* context, const char* text, std::size_t length) {
+    EXPECT_NE(length, 0u);
+    static_cast<std::string*>(context)->append(text, length);
+  }
+
+  Target target_;
+  std::string path_;
+  QJT_String string_ = "left from before";  // the dump empties it
+  std::string sunk_;
+};
+
 // A dump of one side in front of a Receiver, driven through "Front()"; the
 // Feed turns producer calls into consumer calls, so that one script drives
 // either kind of dump and both end at the same Recorder.
@@ -62,6 +111,14 @@ class Harness {
       outputDump = QJT_Debug::AddDump(&sink, path);
     } else {
       inputDump = QJT_Debug::AddDump(&receiver, path);
+      facade = std::make_unique<qjt_test::Feed>(inputDump, 77);
+    }
+  }
+  Harness(Side side, TraceTarget& trace) : side(side), sink(&receiver, 77) {
+    if (side == Side::kOutput) {
+      outputDump = trace.AddDump(static_cast<QJT_OutputInterface*>(&sink));
+    } else {
+      inputDump = trace.AddDump(static_cast<QJT_InputInterface*>(&receiver));
       facade = std::make_unique<qjt_test::Feed>(inputDump, 77);
     }
   }
@@ -95,19 +152,22 @@ class Harness {
 
 constexpr Side kSides[] = {Side::kOutput, Side::kInput};
 
-// Runs "script" through a dump of each side; expects "trace" from both and
-// the same calls at both receivers.
+// Runs "script" through a dump of each side to each target; expects "trace"
+// from all and the same calls at every receiver.
 void ExpectTrace(const std::function<void(QJT_OutputInterface&)>& script, const std::string& trace) {
   std::string logs[2];
-  for (Side side : kSides) {
-    SCOPED_TRACE(SideName(side));
-    const std::string path = TracePath(side == Side::kOutput ? "out" : "in");
-    Harness h(side, path.c_str());
-    script(h.Front());
-    h.Remove();
-    EXPECT_EQ(ReadFile(path), trace);
-    logs[side == Side::kOutput ? 0 : 1] = h.receiver.log;
-    std::remove(path.c_str());
+  for (Target target : kTargets) {
+    for (Side side : kSides) {
+      SCOPED_TRACE(testing::Message() << SideName(side) << " " << TargetName(target));
+      TraceTarget out(target, side == Side::kOutput ? "out" : "in");
+      Harness h(side, out);
+      script(h.Front());
+      h.Remove();
+      EXPECT_EQ(out.Text(), trace);
+      std::string& log = logs[side == Side::kOutput ? 0 : 1];
+      if (target == Target::kFile) log = h.receiver.log;
+      EXPECT_EQ(h.receiver.log, log);
+    }
   }
   EXPECT_EQ(logs[0], logs[1]);
 }
@@ -253,26 +313,34 @@ TEST(Dump, WorkedExampleComesOutByteForByte) {
 }
 
 TEST(Dump, TraceIsFlushedAtCommandAndTransactionEnds) {
-  for (Side side : kSides) {
-    SCOPED_TRACE(SideName(side));
-    const std::string path = TracePath("flush");
-    Harness h(side, path.c_str());
-    QJT_OutputInterface& o = h.Front();
-    o.StartTransaction();
-    o.StartCommand(1, 2);
-    o.DeleteObject(QJT_UID(3, 4));
-    o.EndCommand();
-    EXPECT_EQ(ReadFile(path),
-              "Transaction {\n   Command (client product 1,  client id2) {\n"
-              "      Delete Object(type 3, id 4)\n   } // Command\n");
-    o.DeleteObject(QJT_UID(5, 6));
-    o.EndTransaction();
-    EXPECT_EQ(ReadFile(path),
-              "Transaction {\n   Command (client product 1,  client id2) {\n"
-              "      Delete Object(type 3, id 4)\n   } // Command\n"
-              "   Delete Object(type 5, id 6)\n} // Transaction\n");
-    h.Remove();
-    std::remove(path.c_str());
+  for (Target target : kTargets) {
+    for (Side side : kSides) {
+      SCOPED_TRACE(testing::Message() << SideName(side) << " " << TargetName(target));
+      TraceTarget trace(target, "flush");
+      Harness h(side, trace);
+      QJT_OutputInterface& o = h.Front();
+      o.StartTransaction();
+      o.StartCommand(1, 2);
+      o.DeleteObject(QJT_UID(3, 4));
+      // A string or a sink gets the text in one piece per command.
+      if (target != Target::kFile) {
+        EXPECT_EQ(trace.Text(), "");
+      }
+      o.EndCommand();
+      EXPECT_EQ(trace.Text(),
+                "Transaction {\n   Command (client product 1,  client id2) {\n"
+                "      Delete Object(type 3, id 4)\n   } // Command\n");
+      o.DeleteObject(QJT_UID(5, 6));
+      o.EndTransaction();
+      EXPECT_EQ(trace.Text(),
+                "Transaction {\n   Command (client product 1,  client id2) {\n"
+                "      Delete Object(type 3, id 4)\n   } // Command\n"
+                "   Delete Object(type 5, id 6)\n} // Transaction\n");
+      // What follows the last end reaches the target when the dump goes.
+      o.DeleteObject(QJT_UID(7, 8));
+      h.Remove();
+      EXPECT_EQ(trace.Text().substr(trace.Text().size() - 28), "Delete Object(type 7, id 8)\n");
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "codec/buffer_output.h"
 #include "codec/scramble.h"
 #include "qjt/order_check.h"
+#include "qjt/text_sink.h"
 #include "scratch.h"
 
 namespace {
@@ -90,6 +91,9 @@ TEST_F(EncoderTest, EveryWriterMessageSurvivesScrambling) {
     const std::string plain(static_cast<QJT_BufferOutput*>(out)->Text());
     ASSERT_EQ(message.GetLength(), static_cast<std::int32_t>(plain.size()));
     ASSERT_EQ(Unscrambled(message), plain);
+    QJT_String plainMessage("old text");
+    ASSERT_EQ(encoder.EncodeEndPlain(plainMessage), 0);
+    ASSERT_EQ(std::string(plainMessage), plain);
   }
 }
 
@@ -148,6 +152,7 @@ TEST_F(EncoderTest, EncodeEndWithoutWriterFails) {
   cQJT_BufferEncoder encoder;
   QJT_String message("kept");
   EXPECT_EQ(encoder.EncodeEnd(message), 1);
+  EXPECT_EQ(encoder.EncodeEndPlain(message), 1);
   EXPECT_STREQ(message, "kept");
 }
 
@@ -241,6 +246,35 @@ TEST_F(EncoderTest, DumpTracesInFrontOfTheWriter) {
   EXPECT_NE(qjt_test::ReadFile(second).find("Transaction {"), std::string::npos);
   std::remove(first.c_str());
   std::remove(second.c_str());
+}
+
+TEST_F(EncoderTest, DumpTracesIntoAStringOrASinkAsIntoAFile) {
+  const std::string path = TracePath("file");
+  std::string expected;
+  QJT_String string;
+  std::string sunk;
+  const QJT_TextSink sink{[](void* context, const char* text, std::size_t length) {
+                            static_cast<std::string*>(context)->append(text, length);
+                          },
+                          &sunk};
+  for (int target = 0; target < 3; ++target) {
+    SCOPED_TRACE(target);
+    cQJT_BufferEncoder encoder;
+    if (target == 0) encoder.SetDump(path.c_str());
+    if (target == 1) encoder.SetDump(string);
+    if (target == 2) encoder.SetDump(sink);
+    QJT_OutputInterface* out = nullptr;
+    encoder.EncodeBegin(5, out);
+    WriteSmallMessage(out);
+    QJT_String message;
+    encoder.EncodeEndPlain(message);
+    EXPECT_STREQ(message, "C{e+{F}C{fO{C,AC}G{text}}}");
+    if (target == 0) expected = qjt_test::ReadFile(path);
+  }
+  EXPECT_NE(expected.find("string(3)=text;"), std::string::npos) << expected;
+  EXPECT_EQ(std::string(static_cast<const char*>(string)), expected);
+  EXPECT_EQ(sunk, expected);
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "listing.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
 #include "scratch.h"
@@ -101,8 +102,10 @@ const QJT_FilterData kFilter[] = {
 };
 
 TEST(FilterDataDump, ListsAllowedItemsFromDomainOne) {
-  const std::string path = qjt_test::ScratchPath("listing.txt");
-  cQJT_BufferDecoder(1, QJT_DTD{kDomains, 4}).DumpFilter(kFilter, path.c_str());
+  const QJT_DTD dtd = {kDomains, 4};
+  const cQJT_BufferDecoder decoder(1, dtd);
+  const std::string listed = qjt_test::ListingInEveryForm(
+      "listing.txt", [&](auto&& target) { decoder.DumpFilter(kFilter, target); });
   EXPECT_EQ(
       "1 Domain: Walls Prefix: W\n"
       "\n"
@@ -125,8 +128,7 @@ TEST(FilterDataDump, ListsAllowedItemsFromDomainOne) {
       "    *** Allowed Objects and Attibutes ***\n"
       "\n"
       "    *** Allowed Global Attributes ***\n",
-      ReadFile(path));
-  std::remove(path.c_str());
+      listed);
 }
 
 TEST(FilterDataDump, SingleDomainGivesAnEmptyFile) {

@@ -194,6 +194,31 @@ TEST(Scramble, KeysDependOnSeedAndAvoidTheirBytes) {
   }
 }
 
+// The exported forms scramble and unscramble as the encoder and decoder do,
+// and leave texts of fewer than 3 bytes alone.
+TEST(Scramble, ExportedFormsMatchTheInternalOnes) {
+  const QJT_ScrambleTable& table = QJT_DefaultScrambleTable();
+  for (const std::string text : {"C{}", "C{e+{F}C{fO{C,AC}G{text}}}", "}", "ab", ""}) {
+    SCOPED_TRACE(text);
+    std::string exported = text;
+    QJT_ScrambleMessage(exported.data(), exported.size(), 7, table);
+    std::string internal = text;
+    if (internal.size() >= 3) qjt::ScrambleMessage(internal.data(), internal.size(), 7, table);
+    EXPECT_EQ(exported, internal);
+    QJT_UnscrambleMessage(exported.data(), exported.size(), table);
+    EXPECT_EQ(exported, text);
+  }
+  const struct {
+    const char* text;
+    bool plain;
+  } rows[] = {{"C{}", true},  {"C{x}", true}, {"C{", false},   {"C}", false},
+              {"D{}", false}, {"C[}", false}, {"C{}x", false}, {"", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(QJT_IsPlainMessage(row.text, std::strlen(row.text)), row.plain);
+  }
+}
+
 TEST(Scramble, DefaultTableIsPinned) {
   // Scrambled once with the keys 0x5A, 0x17, 5 and the default table;
   // changing the table would make every message in circulation unreadable.

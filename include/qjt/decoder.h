@@ -1,7 +1,8 @@
 // cQJT_BufferDecoder: the consumer's entry. It points to the consumer's
 // dictionary (which must outlive it), unscrambles a message in place (or a
-// copy of a read-only one) and replays it onto an input interface. It also looks up names in the
-// dictionary and lists the dictionary and filter data.
+// copy of a read-only one) and replays it onto an input interface; a plain
+// (unscrambled) text is read as it is, with DecodePlain. It also looks up
+// names in the dictionary and lists the dictionary and filter data.
 //
 // Each decoder resolves its dictionary's attribute kinds once, on its first
 // Decode; copies share that resolution. Several threads may decode at once,
@@ -34,6 +35,7 @@
 #include "qjt/interfaces.h"
 #include "qjt/scramble.h"
 #include "qjt/string.h"
+#include "qjt/text_sink.h"
 
 namespace qjt {
 class KindTable;
@@ -125,6 +127,22 @@ class QJT_EXPORT cQJT_BufferDecoder {
              QJT_Delivery delivery = QJT_DeliverTolerant,
              const QJT_DecodeLimits& limits = QJT_DecodeLimits());
 
+  // Decodes the plain text in the "length" bytes at "message" (a message
+  // unscrambled, or as cQJT_BufferEncoder::EncodeEndPlain gives it) and
+  // leaves them as they are: copied into the calling thread's buffer as the
+  // read-only Decode does, and read up to its first NUL. A "length" below 3
+  // or above the limit is refused as Decode refuses such a message. For a
+  // plain message (QJT_IsPlainMessage) without a NUL, result, calls and
+  // report are those of Decode on its scrambled form.
+  // REQUIRES: "length" bytes readable at "message" (when not null).
+  int DecodePlain(const char* message, std::size_t length, QJT_InputInterface* receiver,
+                  QJT_DecodeReport* report = nullptr, QJT_Delivery delivery = QJT_DeliverTolerant,
+                  const QJT_DecodeLimits& limits = QJT_DecodeLimits());
+  // The same for the plain text of "message".
+  int DecodePlain(const QJT_String& message, QJT_InputInterface* receiver, QJT_DecodeReport* report = nullptr,
+                  QJT_Delivery delivery = QJT_DeliverTolerant,
+                  const QJT_DecodeLimits& limits = QJT_DecodeLimits());
+
   // Name lookups; the texts belong to the dictionary (or are the constant "?").
   const char* Prefix(int number) const;
   // The name of object type "number".
@@ -136,8 +154,18 @@ class QJT_EXPORT cQJT_BufferDecoder {
 
   // Listings, written to "path"; a file that cannot be opened is not reported.
   void DumpDTD(const char* path) const;
+  // The same listing in "listing", replacing its text.
+  void DumpDTD(QJT_String& listing) const;
+  // The same listing handed to "listing" at its end.
+  // REQUIRES: "listing.write" is not null.
+  void DumpDTD(const QJT_TextSink& listing) const;
   // What "filter" (one record per domain) allows, in the same line formats.
   void DumpFilter(const QJT_FilterData* filter, const char* path) const;
+  // The same listing in "listing", replacing its text.
+  void DumpFilter(const QJT_FilterData* filter, QJT_String& listing) const;
+  // The same listing handed to "listing" at its end.
+  // REQUIRES: "listing.write" is not null.
+  void DumpFilter(const QJT_FilterData* filter, const QJT_TextSink& listing) const;
 
  private:
   unsigned short clientProduct;

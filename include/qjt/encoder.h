@@ -1,7 +1,8 @@
 // cQJT_BufferEncoder: the producer's entry. It owns one message writer (and
 // the trace dump in front of it, if asked for), hands out the output
-// interface, and gives back each finished message scrambled. One thread at a
-// time per encoder; independent encoders may run on different threads.
+// interface, and gives back each finished message scrambled, or plain with
+// EncodeEndPlain. One thread at a time per encoder; independent encoders may
+// run on different threads.
 //
 // WARNING: a message holds one transaction, the last one begun before
 // EncodeEnd. A StartTransaction after an EndTransaction discards the
@@ -15,6 +16,7 @@
 #include "qjt/interfaces.h"
 #include "qjt/scramble.h"
 #include "qjt/string.h"
+#include "qjt/text_sink.h"
 
 class QJT_BufferOutput;
 
@@ -31,6 +33,11 @@ class QJT_EXPORT cQJT_BufferEncoder {
   // one tracing to that file (one that cannot be opened traces nothing).
   // Returns 0; a failed allocation throws std::bad_alloc.
   int SetDump(const char* path);
+  // The same, tracing into "trace" (see QJT_Debug::AddDump), which must
+  // outlive the dump: until the next SetDump or the encoder's end.
+  int SetDump(QJT_String& trace);
+  // The same, handing the trace to "trace". REQUIRES: "trace.write" not null.
+  int SetDump(const QJT_TextSink& trace);
   // Prepares the next message: stores "clientProduct", empties the finished
   // text and sets "output" to the interface to drive. Returns 0; a failed
   // allocation of the writer throws std::bad_alloc.
@@ -39,6 +46,9 @@ class QJT_EXPORT cQJT_BufferEncoder {
   // least 3 bytes. Returns 1 (message unchanged) before any writer exists,
   // and for a text too long for a QJT_String (2 GiB or more).
   int EncodeEnd(QJT_String& message);
+  // The same, giving the plain text as the writer made it: what EncodeEnd
+  // gives, unscrambled.
+  int EncodeEndPlain(QJT_String& message);
   // The interface handed out (the writer or the dump), or null.
   QJT_OutputInterface* GetOutput() const;
   // Uses "table" (copied) for the messages that follow.

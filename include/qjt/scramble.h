@@ -5,6 +5,7 @@
 #define QJT_SCRAMBLE_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "qjt/export.h"
@@ -14,5 +15,22 @@ using QJT_ScrambleTable = std::array<std::uint16_t, 256>;
 
 // The default table of the message format; it never changes.
 QJT_EXPORT const QJT_ScrambleTable& QJT_DefaultScrambleTable();
+
+// Whether the "length" bytes at "text" are framed as a plain message: they
+// begin "C{" and end "}". Only such a text comes back unchanged from
+// QJT_ScrambleMessage and QJT_UnscrambleMessage.
+QJT_EXPORT bool QJT_IsPlainMessage(const char* text, std::size_t length);
+
+// Scrambles the plain message in the "length" bytes at "message" in place,
+// with keys drawn from "seed" (the encoder takes the calendar time in whole
+// seconds), as cQJT_BufferEncoder::EncodeEnd does. A text of fewer than 3
+// bytes is left as it is. REQUIRES: no NUL among the bytes.
+QJT_EXPORT void QJT_ScrambleMessage(char* message, std::size_t length, std::uint32_t seed,
+                                    const QJT_ScrambleTable& table);
+
+// Undoes the scrambling of the "length" bytes at "message" in place, as the
+// decoder does before it reads a message. A text of fewer than 3 bytes is
+// left as it is.
+QJT_EXPORT void QJT_UnscrambleMessage(char* message, std::size_t length, const QJT_ScrambleTable& table);
 
 #endif  // QJT_SCRAMBLE_H
