@@ -107,6 +107,7 @@ case "${1:-}" in
     done
     [ ! -x build-bench/bench/qjt_json_bench ] || ./build-bench/bench/qjt_json_bench
     ./build-bench/bench/qjt_frame_bench
+    [ ! -x build-bench/bench/qjt_view_bench ] || ./build-bench/bench/qjt_view_bench
     ;;
   bench-python)
     need "${base_packages[@]}" "${python_packages[@]}" libbenchmark-dev python3-msgpack
