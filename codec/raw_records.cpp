@@ -4,6 +4,7 @@
 // unescaped "}" without asking what kind of value it holds, which is why no
 // dictionary is needed. Every step is bounded by the end of the text, and
 // the nesting is fixed, so nothing recurses with the input.
+#include <algorithm>
 #include <cstdint>
 
 #include "codec/base64.h"
@@ -120,24 +121,47 @@ class Walker {
     return !key.open && key.digitsEnd == key.start && p != end_ && *p == '}';
   }
 
+  // "at" .. "through" is the record's text.
   void Emit(QJT_RawRecordKind kind, std::int32_t depth, const char* at, const Key* key, const char* value,
-            const char* valueEnd, bool first = false) {
+            const char* valueEnd, const char* through, bool first = false) {
     QJT_RawRecord record;
     record.kind = kind;
     record.depth = depth;
     record.offset = at - begin_;
+    record.text = std::string_view(at, static_cast<std::size_t>(through - at));
     if (key != nullptr) {
       record.key = key->n;
       record.keyText = std::string_view(key->start, static_cast<std::size_t>(key->digitsEnd - key->start));
     }
     record.value = std::string_view(value, static_cast<std::size_t>(valueEnd - value));
     record.firstOfPolyline = first;
+    if (kind == QJT_RawObjectHeader || kind == QJT_RawDeletedObject ||
+        (kind >= QJT_RawChildRelation && kind <= QJT_RawDeletedRelation)) {
+      record.hasUid = ReadUid(value, valueEnd, record.uid);
+    }
     visitor_.OnRecord(record);
+  }
+
+  // The UID S(type) "," ID(id) that fills [p, end), as the parser reads it.
+  static bool ReadUid(const char* p, const char* end, QJT_UID& uid) {
+    const char* const comma = std::find(p, end, ',');
+    if (comma == end || comma + 1 == end) return false;
+    auto digits = [](const char* from, const char* to) {
+      return std::all_of(from, to, [](char c) { return cBase64::Digit(c) != cBase64::kNotDigit; });
+    };
+    if (!digits(p, comma) || !digits(comma + 1, end)) return false;
+    // Each run is followed by a byte that is no digit ("," or "}"), where
+    // the readers stop.
+    const char* q = p;
+    uid.type = cBase64::GetShort(q);
+    q = comma + 1;
+    uid.id = cBase64::GetId(q);
+    return true;
   }
 
   // The rest of the text from "at", as one record; the walk ends.
   const char* Unreadable(const char* at, std::int32_t depth) {
-    Emit(QJT_RawUnreadable, depth, at, nullptr, at, end_);
+    Emit(QJT_RawUnreadable, depth, at, nullptr, at, end_, end_);
     stop_ = at;
     return nullptr;
   }
@@ -151,14 +175,14 @@ class Walker {
       ++p;
     }
     if (p == end_) return Unreadable(key.start, depth);
-    Emit(kind, depth, key.start, &key, value, p);
+    Emit(kind, depth, key.start, &key, value, p, p + 1);
     return p + 1;
   }
 
   // Takes the "}" of a group at depth "depth", or ends the walk.
   const char* GroupEnd(const Key& key, const char* p, std::int32_t depth) {
     if (!AtEnd(key, p)) return p == end_ && key.start == end_ ? Ended(p) : Unreadable(key.start, depth + 1);
-    Emit(QJT_RawEnd, depth, p, nullptr, p, p);
+    Emit(QJT_RawEnd, depth, p, nullptr, p, p, p + 1);
     return p + 1;
   }
 
@@ -173,11 +197,13 @@ class Walker {
     if (!header.open || header.n != kKeyTransactionHeader) {
       // Not a transaction: the top level reads on from after its "{", as
       // the parser does.
-      Emit(QJT_RawPassedOver, 0, group.start, &group, p, p);
+      const char* const open = group.digitsEnd + 1;
+      Emit(QJT_RawPassedOver, 0, group.start, &group, open, open, open);
       if (!header.open) return header.start == end_ ? Ended(end_) : Unreadable(header.start, 0);
       return header.start;
     }
-    Emit(QJT_RawTransaction, 0, group.start, &group, p, p);
+    const char* const open = group.digitsEnd + 1;
+    Emit(QJT_RawTransaction, 0, group.start, &group, open, open, open);
     p = Leaf(QJT_RawTransactionHeader, 1, header, p);
     if (p == nullptr) return nullptr;
     return Steps(p, 1, true);
@@ -209,7 +235,7 @@ class Walker {
   }
 
   const char* Command(const Key& group, const char* p, std::int32_t depth) {
-    Emit(QJT_RawCommand, depth, group.start, &group, p, p);
+    Emit(QJT_RawCommand, depth, group.start, &group, p, p, p);
     const Key header = ReadKey(p);
     if (!header.open) return GroupEnd(header, p, depth);
     p = Leaf(header.n == kKeyCommandHeader ? QJT_RawCommandHeader : QJT_RawPassedOver, depth + 1, header, p);
@@ -218,7 +244,8 @@ class Walker {
   }
 
   const char* Object(const Key& group, const char* p, std::int32_t depth) {
-    Emit(group.n == kKeyAdded ? QJT_RawAddedObject : QJT_RawModifiedObject, depth, group.start, &group, p, p);
+    Emit(group.n == kKeyAdded ? QJT_RawAddedObject : QJT_RawModifiedObject, depth, group.start, &group, p, p,
+         p);
     const std::int32_t inner = depth + 1;
     for (;;) {
       const Key key = ReadKey(p);
@@ -265,7 +292,7 @@ class Walker {
   const char* Geometry(const Key& key, const char* p, std::int32_t depth) {
     const char* const header = p;
     p = Numbers(p);
-    Emit(QJT_RawGeometry, depth, key.start, &key, header, p);
+    Emit(QJT_RawGeometry, depth, key.start, &key, header, p, p);
     for (;;) {
       if (p == end_) return Unreadable(p, depth + 1);
       const char marker = *p;
@@ -285,6 +312,7 @@ class Walker {
           kind = QJT_RawArcVertex;
           break;
         case '}':
+          Emit(QJT_RawEnd, depth, p, nullptr, p, p, p + 1);
           return p + 1;
         default:
           return Unreadable(p, depth + 1);
@@ -292,7 +320,7 @@ class Walker {
       const char* const at = p;
       const char* const values = p + 1;
       p = Numbers(values);
-      Emit(kind, depth + 1, at, nullptr, values, p, first);
+      Emit(kind, depth + 1, at, nullptr, values, p, p, first);
     }
   }
 

@@ -246,15 +246,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   {
-    // The raw view walks every byte in order, once, within the text.
+    // The raw view's records are the text itself, cut into pieces in order.
     struct Ordered : QJT_RawVisitor {
       void OnRecord(const QJT_RawRecord& r) override {
-        if (r.offset < last) Broken();
-        last = r.offset;
+        if (r.offset != next) Broken();
+        next += static_cast<std::int64_t>(r.text.size());
       }
-      std::int64_t last = 0;
+      std::int64_t next = 0;
     } ordered;
     if (QJT_WalkPlainText(text.data(), length, ordered) > length) Broken();
+    if (ordered.next != static_cast<std::int64_t>(length)) Broken();
   }
   if (size > 0) {
     // The raw bytes read-only, in a buffer of exactly their length without

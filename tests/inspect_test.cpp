@@ -15,18 +15,22 @@ namespace {
 class Recording : public QJT_RawVisitor {
  public:
   void OnRecord(const QJT_RawRecord& r) override {
+    joined += r.text;
     text += std::to_string(r.offset) + ' ' + std::to_string(r.depth) + ' ' + QJT_RawRecordName(r.kind);
     if (r.kind != QJT_RawVertex && r.kind != QJT_RawArcVertex && r.kind != QJT_RawEnd &&
         r.kind != QJT_RawUnreadable) {
       text += ' ' + std::to_string(r.key) + " '" + std::string(r.keyText) + "'";
     }
     if (r.firstOfPolyline) text += " first";
+    if (r.hasUid) text += " (" + std::to_string(r.uid.type) + "," + std::to_string(r.uid.id) + ")";
     if (!r.value.empty()) text += " '" + std::string(r.value) + "'";
     text += '\n';
   }
   std::string text;
+  std::string joined;  // every record's text, in order
 };
 
+// The walk's records; their texts, joined, must give back the text.
 std::string Walk(const std::string& plain, std::size_t* walked = nullptr) {
   Recording recording;
   // A copy of exactly the text's bytes, without a terminator, so that a read
@@ -35,6 +39,7 @@ std::string Walk(const std::string& plain, std::size_t* walked = nullptr) {
   std::memcpy(copy.get(), plain.data(), plain.size());
   const std::size_t n = QJT_WalkPlainText(copy.get(), plain.size(), recording);
   if (walked != nullptr) *walked = n;
+  EXPECT_EQ(recording.joined, plain.substr(0, plain.find('\0')));
   return recording.text;
 }
 
@@ -53,15 +58,15 @@ TEST(InspectTest, EveryRecordOfTheExampleWithItsOffsetAndNesting) {
             "7 1 command 4 'I'\n"
             "9 2 command_header 992 'fA' 'E,Es'\n"
             "17 2 added_object 1 'C'\n"
-            "19 3 object_header 999 'fO' 'fW,ABOI'\n"
+            "19 3 object_header 999 'fO' (1003,5000) 'fW,ABOI'\n"
             "30 3 attribute 1001 'fS' 'L'\n"
             "35 3 attribute 1002 'fU' 'a\\}b'\n"
             "43 3 attribute 1004 'fY' 'DI,GR'\n"
             "52 3 attribute 1005 'fa' '1'\n"
-            "57 3 child_relation 997 'fK' 'fW,AR'\n"
+            "57 3 child_relation 997 'fK' (1003,17) 'fW,AR'\n"
             "66 2 end\n"
             "67 1 end\n"
-            "68 1 deleted_object 3 'G' 'fW,AE'\n"
+            "68 1 deleted_object 3 'G' (1003,4) 'fW,AE'\n"
             "76 0 end\n");
   EXPECT_EQ(walked, std::strlen(kExample));
 
@@ -69,15 +74,16 @@ TEST(InspectTest, EveryRecordOfTheExampleWithItsOffsetAndNesting) {
             "0 0 transaction 1 'C'\n"
             "2 1 transaction_header 991 'e+'\n"
             "6 1 modified_object 2 'E'\n"
-            "8 2 object_header 999 'fO' 'fW,AC'\n"
+            "8 2 object_header 999 'fO' (1003,2) 'fW,AC'\n"
             "17 2 geometry 998 'fM' 'E,G,U'\n"
             "25 3 vertex first ','\n"
             "27 3 vertex 'DI,'\n"
             "31 3 arc_vertex 'DI,DI,Bk,,Bk'\n"
             "44 3 vertex first 'E,E'\n"
+            "48 2 end\n"
             "49 2 deleted_attribute -1003 'fX'\n"
             "53 2 deleted_geometry -999 'fP'\n"
-            "57 2 deleted_relation 993 'fC' 'fW,AE'\n"
+            "57 2 deleted_relation 993 'fC' (1003,4) 'fW,AE'\n"
             "66 1 end\n"
             "67 0 end\n");
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "qjt/export.h"
+#include "qjt/types.h"
 
 // What a record is, from its key and where it stands. QJT_RawRecordName
 // gives the name in brackets.
@@ -46,10 +47,17 @@ struct QJT_RawRecord {
   std::int32_t depth = 0;                       // nesting: 0 for a transaction, 1 for its steps, ...
   std::int64_t offset = 0;                      // of the record's first byte: its key, or a vertex's marker
   std::int32_t key = 0;                         // the key as read (0 for vertices, ends and unreadable bytes)
+  std::string_view text;                        // the record as written: key, "{", content and "}" of a
+                                                // leaf; key and "{" of a group; a vertex's marker and
+                                                // numbers; an end's "}"; the unreadable bytes
   std::string_view keyText;                     // the key's digits as written (empty for a zero key)
   std::string_view value;                       // a leaf's content between "{" and "}", escapes kept; a
                                                 // vertex's numbers; a group's or an end's is empty
   bool firstOfPolyline = false;                 // a vertex that starts a polyline (the outline or a hole)
+  // An object header, a deleted object or a relation whose content is a
+  // well-formed UID, read as the parser reads it.
+  bool hasUid = false;
+  QJT_UID uid;  // when "hasUid"
 };
 
 // Receives the records of QJT_WalkPlainText in text order.
@@ -65,6 +73,7 @@ QJT_EXPORT const char* QJT_RawRecordName(QJT_RawRecordKind kind);
 
 // Walks the "length" bytes of the plain text at "text" (a message already
 // unscrambled; a NUL ends it early) and gives every record to "visitor".
+// The records' texts, one after another, are the text up to its NUL.
 // Where the text stops following the grammar, the rest is one
 // QJT_RawUnreadable record and the walk ends. Returns the number of bytes
 // walked by the grammar (the whole "length" for a well-formed text).
