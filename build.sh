@@ -106,6 +106,7 @@ case "${1:-}" in
       ./build-bench/bench/qjt_peak_memory $row
     done
     [ ! -x build-bench/bench/qjt_json_bench ] || ./build-bench/bench/qjt_json_bench
+    [ ! -x build-bench/bench/qjt_views_bench ] || ./build-bench/bench/qjt_views_bench
     ./build-bench/bench/qjt_frame_bench
     [ ! -x build-bench/bench/qjt_view_bench ] || ./build-bench/bench/qjt_view_bench
     ;;

@@ -2,6 +2,7 @@
 // spelled field by field from the call table of stream_schema.h.
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "json/json_text.h"
 #include "json/value_json.h"
@@ -35,6 +36,8 @@ struct WriterState : qjt::schema::RecordSink {
   int OnRecord(const Record& record) override;
   bool Text(const Record& record);
   void Names(const Record& record, const qjt::schema::CallShape& shape);
+  void AttributeNames(std::int32_t attribute);
+  void TypeName(const char* member, short type);
   void NameMember(const char* member, const char* name);
   void EnumeratedNames(std::int32_t attribute, std::int32_t value);
   void EndLine();
@@ -43,6 +46,15 @@ struct WriterState : qjt::schema::RecordSink {
   const bool latin1;
   const bool producerNames;
   const QJT_DictionaryIndex* const names;  // null: numbers only
+  // The name members of each attribute number (0..32767) and the quoted
+  // name of each object type, spelled on first use: most lines then copy
+  // one short string.
+  struct Spelled {
+    std::vector<std::string> text;
+    std::vector<bool> done;
+  };
+  Spelled attributeNames;
+  Spelled typeNames;
   bool good = true;
   std::string error;
   std::string line;  // lines not yet handed to the stream
@@ -97,20 +109,63 @@ void WriterState::EnumeratedNames(std::int32_t attribute, std::int32_t value) {
   if (bits) line += ']';
 }
 
+// Whether entry "n" is spelled already; when not, makes room for it and
+// counts it as spelled from now on.
+static bool Ready(std::vector<std::string>& text, std::vector<bool>& done, std::size_t n) {
+  if (text.empty()) {
+    text.resize(32768);
+    done.resize(32768);
+  }
+  if (done[n]) return true;
+  done[n] = true;
+  return false;
+}
+
+void WriterState::AttributeNames(std::int32_t attribute) {
+  if (attribute < 0) return;  // no decoder delivers such a number
+  const auto n = static_cast<std::size_t>(attribute);
+  if (!Ready(attributeNames.text, attributeNames.done, n)) {
+    const std::size_t start = line.size();
+    const QJT_AttributeEntry* entry = names->Attribute(attribute);
+    if (entry != nullptr) {
+      NameMember(qjt::schema::kNameField, entry->name);
+      NameMember(qjt::schema::kPrefixField, entry->prefix);
+    }
+    attributeNames.text[n].assign(line, start, std::string::npos);
+    return;
+  }
+  line += attributeNames.text[n];
+}
+
+void WriterState::TypeName(const char* member, short type) {
+  if (type < 0) {
+    const QJT_ObjectTypeEntry* entry = names->ObjectType(type);
+    if (entry != nullptr) NameMember(member, entry->name);
+    return;
+  }
+  const auto n = static_cast<std::size_t>(type);
+  if (!Ready(typeNames.text, typeNames.done, n)) {
+    const QJT_ObjectTypeEntry* entry = names->ObjectType(type);
+    if (entry != nullptr && entry->name != nullptr)
+      qjt::json::AppendName(typeNames.text[n], entry->name, latin1);
+  }
+  const std::string& quoted = typeNames.text[n];
+  if (quoted.empty()) return;
+  line += ",\"";
+  line += member;
+  line += "\":";
+  line += quoted;
+}
+
 void WriterState::Names(const Record& r, const qjt::schema::CallShape& shape) {
   for (int i = 0; i < shape.fieldCount; ++i) {
     const qjt::schema::Field& field = shape.fields[i];
     if (field.slot == qjt::schema::Slot::kAttribute) {
-      const QJT_AttributeEntry* entry = names->Attribute(r.attribute);
-      if (entry == nullptr) continue;
-      NameMember(qjt::schema::kNameField, entry->name);
-      NameMember(qjt::schema::kPrefixField, entry->prefix);
+      AttributeNames(r.attribute);
     } else if (field.slot == qjt::schema::Slot::kUid) {
-      const QJT_ObjectTypeEntry* type = names->ObjectType(r.uid.type);
-      if (type != nullptr) NameMember(qjt::schema::kTypeNameField, type->name);
+      TypeName(qjt::schema::kTypeNameField, r.uid.type);
     } else if (field.slot == qjt::schema::Slot::kValue && field.kind == Kind::kUid) {
-      const QJT_ObjectTypeEntry* type = names->ObjectType(r.uidValue.type);
-      if (type != nullptr) NameMember(qjt::schema::kValueTypeNameField, type->name);
+      TypeName(qjt::schema::kValueTypeNameField, r.uidValue.type);
     } else if (field.slot == qjt::schema::Slot::kValue && r.call == Call::kSetAttributeShort) {
       EnumeratedNames(r.attribute, r.integer);
     }
