@@ -109,6 +109,7 @@ case "${1:-}" in
     [ ! -x build-bench/bench/qjt_views_bench ] || ./build-bench/bench/qjt_views_bench
     ./build-bench/bench/qjt_frame_bench
     [ ! -x build-bench/bench/qjt_view_bench ] || ./build-bench/bench/qjt_view_bench
+    ./build-bench/bench/qjt_census_bench
     ;;
   bench-python)
     need "${base_packages[@]}" "${python_packages[@]}" libbenchmark-dev python3-msgpack

@@ -22,6 +22,7 @@
 #include "codec/scramble.h"
 #include "dictionary/kind_table.h"
 #include "fuzz/memory_file.h"
+#include "qjt/census.h"
 #include "qjt/debug.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
@@ -256,6 +257,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } ordered;
     if (QJT_WalkPlainText(text.data(), length, ordered) > length) Broken();
     if (ordered.next != static_cast<std::int64_t>(length)) Broken();
+  }
+  {
+    // The census calls a text damaged exactly when the parser, judging no
+    // value by its kind, finds a fault in it; it counts only what it read.
+    static const qjt::KindTable::Codes noKinds{};
+    QJT_Census census(kDictionary);
+    census.AddPlain(text.data(), length);
+    const QJT_CensusReport report = census.Report();
+    QJT_DecodeReport checked;
+    const bool damaged = length < 3 || qjt::CheckMessage(text.data(), 0, noKinds, checked) != QJT_FaultNone;
+    if (report.messages != 1 || report.damaged.size() != (damaged ? 1u : 0u)) Broken();
+    for (const QJT_CensusFinding& f : report.findings) {
+      if (f.count == 0 || f.firstOffset < 0 || static_cast<std::size_t>(f.firstOffset) >= length) Broken();
+    }
   }
   if (size > 0) {
     // The raw bytes read-only, in a buffer of exactly their length without

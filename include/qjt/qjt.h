@@ -2,6 +2,7 @@
 #ifndef QJT_QJT_H
 #define QJT_QJT_H
 
+#include "qjt/census.h"
 #include "qjt/debug.h"
 #include "qjt/decode_report.h"
 #include "qjt/decoder.h"
