@@ -27,6 +27,12 @@ void AddTexts(CLI::App& command, std::string& mode) {
       ->option_text("MODE");
 }
 
+void AddMessageForm(CLI::App& command, MessageForm& form) {
+  command.add_flag("--bare", form.bare, "Write NUL-ended messages, without frames (no check, no sequence)");
+  command.add_option("--first-sequence", form.firstSequence, "The first frame's sequence number (default 0)")
+      ->option_text("N");
+}
+
 QJT_JsonTexts ParseTexts(const std::string& name) {
   QJT_JsonTexts mode = QJT_JsonTexts::utf8;
   if (!qjt::text::ParseTextMode(name, mode)) {

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "cli/message_file.h"
 #include "qjt/json.h"
 
 namespace qjt::cli {
@@ -18,6 +19,9 @@ void AddOutput(CLI::App& command, std::string& path);
 void AddTable(CLI::App& command, std::string& path);
 // --texts MODE; "mode" should start as "utf-8".
 void AddTexts(CLI::App& command, std::string& mode);
+
+// --bare and --first-sequence N, how the messages written are framed.
+void AddMessageForm(CLI::App& command, MessageForm& form);
 
 // The text mode of "--texts" (utf-8 or latin1).
 QJT_JsonTexts ParseTexts(const std::string& name);

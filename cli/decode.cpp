@@ -1,5 +1,6 @@
 // qjt decode: messages into the consumer's calls, as JSON Lines or a trace.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -157,7 +158,11 @@ int Run(const Options& options) {
   const std::uint32_t seed = ClockSeed();
   int status = kDone;
   std::string message;
-  while (reader.Next(message, options.limits.messageBytes)) {
+  for (;;) {
+    const bool more = reader.Next(message, options.limits.messageBytes);
+    // A frame that fails its check is never decoded: its bytes are reported.
+    status = std::max(status, ReportFrameProblems(reader, input.Name()));
+    if (!more) break;
     const std::string which = input.Name() + ": message " + std::to_string(reader.Number()) + " (byte " +
                               std::to_string(reader.Offset()) + ")";
     QJT_DecodeReport report;
@@ -198,9 +203,10 @@ RunSubcommand Declare(CLI::App& command) {
   command.footer(
       "Writes each message's calls followed by its result line ({\"result\":0} or "
       "{\"result\":1,...}), or the consumer-side trace. A message with a fault gets one report line on "
-      "standard error. The --max-... limits are off unless given; a record past one is a fault, passed "
+      "standard error, and so does a frame that fails its check (it is never decoded: status 1). The "
+      "--max-... limits are off unless given; a record past one is a fault, passed "
       "over like a malformed record, and the rest of the message is still read.");
-  AddInput(command, o.input, "The messages, each ended by a NUL byte");
+  AddInput(command, o.input, "The messages, framed or NUL-ended");
   command.add_option("--dictionary", o.dictionary, "The consumer's dictionary, JSON (required)")
       ->required()
       ->option_text("FILE");

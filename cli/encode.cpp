@@ -22,20 +22,22 @@ struct Options {
   std::string table;
   std::string texts = "utf-8";
   bool plain = false;
+  MessageForm form;
 };
 
 int Run(const Options& options) {
   const QJT_ScrambleTable table = LoadScrambleTable(options.table);
   cQJT_BufferEncoder encoder(table);
   OutputFile output(options.output);
-  std::ostream& out = output.Stream();
+  // Plain texts are for reading and editing by hand: never framed.
+  MessageWriter writer(output.Stream(), !options.form.bare && !options.plain, options.form.firstSequence);
   EncodeStream(options.input, ParseTexts(options.texts), encoder, [&](QJT_String& text) {
     const auto n = static_cast<std::size_t>(text.GetLength());
     char* bytes = text.GetBuffer(text.GetLength());
     // The encoder scrambles every text of 3 bytes or more; a plain message
     // is that text unscrambled again.
     if (options.plain) UnscrambleMessage(bytes, n, table);
-    WriteMessage(out, bytes, n);
+    writer.Write(bytes, n);
   });
   output.Commit();
   return kDone;
@@ -46,13 +48,16 @@ int Run(const Options& options) {
 RunSubcommand Declare(CLI::App& command) {
   auto options = std::make_shared<Options>();
   command.footer(
-      "Writes one message per EndTransaction. Each message must begin with StartTransaction, whose "
+      "Writes one message per EndTransaction, each in a frame with its sequence number and a check "
+      "(--bare: NUL-ended instead). Each message must begin with StartTransaction, whose "
       "clientProduct (default 0) is the encoder's number. Calls must come in the producer's order "
       "(objects outside objects, their attributes, relations and geometries inside one, each group "
       "ended where it began): one out of order is refused with its line (status 2).");
   AddInput(command, options->input, "The stream, JSON Lines");
   AddOutput(command, options->output);
-  command.add_flag("--plain", options->plain, "Write the messages' plain texts instead of scrambling them");
+  command.add_flag("--plain", options->plain,
+                   "Write the messages' plain texts instead of scrambling them (NUL-ended, as --bare)");
+  AddMessageForm(command, options->form);
   AddTable(command, options->table);
   AddTexts(command, options->texts);
   return [options] { return Run(*options); };

@@ -19,14 +19,14 @@ struct Options {
   std::string input;
   std::string output;
   std::string table;
+  MessageForm form;
 };
 
 int Run(const Options& options) {
   const QJT_ScrambleTable table = LoadScrambleTable(options.table);
   const std::uint32_t seed = ClockSeed();
-  RewriteMessages(options.input, options.output, true,
-                  [&table, seed](char* m, std::size_t n) { ScrambleMessage(m, n, seed, table); });
-  return kDone;
+  return RewriteMessages(options.input, options.output, true, options.form,
+                         [&table, seed](char* m, std::size_t n) { ScrambleMessage(m, n, seed, table); });
 }
 
 }  // namespace
@@ -35,9 +35,11 @@ RunSubcommand Declare(CLI::App& command) {
   auto options = std::make_shared<Options>();
   command.footer(
       "Scrambles plain texts (from unscramble or encode --plain, perhaps edited) so that they can be "
-      "sent or decoded. Line ends after a message's closing brace (left by an editor) are dropped.");
-  AddInput(command, options->input, "The plain messages, each ended by a NUL byte");
+      "sent or decoded, each in a frame with its sequence number and a check (--bare: NUL-ended "
+      "instead). Line ends after a message's closing brace (left by an editor) are dropped.");
+  AddInput(command, options->input, "The plain messages, NUL-ended or framed");
   AddTable(command, options->table);
+  AddMessageForm(command, options->form);
   AddOutput(command, options->output);
   return [options] { return Run(*options); };
 }

@@ -22,17 +22,21 @@ struct Options {
 
 int Run(const Options& options) {
   const QJT_ScrambleTable table = LoadScrambleTable(options.table);
-  RewriteMessages(options.input, options.output, false,
-                  [&table](char* m, std::size_t n) { UnscrambleMessage(m, n, table); });
-  return kDone;
+  // Plain texts are for reading and editing by hand: written NUL-ended.
+  MessageForm bare;
+  bare.bare = true;
+  return RewriteMessages(options.input, options.output, false, bare,
+                         [&table](char* m, std::size_t n) { UnscrambleMessage(m, n, table); });
 }
 
 }  // namespace
 
 RunSubcommand Declare(CLI::App& command) {
   auto options = std::make_shared<Options>();
-  command.footer("Writes each message's plain text, to read or edit by hand; scramble turns it back.");
-  AddInput(command, options->input, "The messages, each ended by a NUL byte");
+  command.footer(
+      "Writes each message's plain text, NUL-ended, to read or edit by hand; scramble turns it back. "
+      "A frame that fails its check is reported on standard error and left out (status 1).");
+  AddInput(command, options->input, "The messages, framed or NUL-ended");
   AddTable(command, options->table);
   AddOutput(command, options->output);
   return [options] { return Run(*options); };

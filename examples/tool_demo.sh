@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The qjt tool on the example's files: encode a small stream, show the first
-# bytes of the message and its plain text, and decode it with the example's
-# dictionary as a trace and as JSON Lines. Usage: tool_demo.sh QJT [DIR]
+# The qjt tool on the example's files: encode a small stream into a framed
+# capture, show its first bytes (the frame's header, then the scrambled
+# message) and its plain text, decode it with the example's dictionary as a
+# trace and as JSON Lines, and verify it and a damaged copy.
+# Usage: tool_demo.sh QJT [DIR]
 set -euo pipefail
 qjt=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,7 +12,7 @@ mkdir -p "$work"
 
 echo "== qjt encode examples/stream.jsonl -o stream.msg"
 "$qjt" encode "$here/stream.jsonl" -o "$work/stream.msg"
-echo "== the first 48 bytes of the scrambled message"
+echo "== the first 48 bytes: the frame's header (magic, version, flags, length, sequence), the message"
 head -c 48 "$work/stream.msg" | od -An -tx1
 echo "== qjt unscramble stream.msg (its plain text)"
 "$qjt" unscramble "$work/stream.msg" | tr '\0' '\n'
@@ -18,3 +20,16 @@ echo "== qjt decode stream.msg --dictionary examples/dictionary.json --format tr
 "$qjt" decode "$work/stream.msg" --dictionary "$here/dictionary.json" --format trace
 echo "== qjt decode stream.msg --dictionary examples/dictionary.json (JSON Lines)"
 "$qjt" decode "$work/stream.msg" --dictionary "$here/dictionary.json"
+echo "== a capture: stream.msg and the same transaction as sequence 1, appended"
+"$qjt" encode "$here/stream.jsonl" --first-sequence 1 -o "$work/more.msg"
+cat "$work/stream.msg" "$work/more.msg" >"$work/capture.msg"
+echo "== qjt verify capture.msg"
+"$qjt" verify "$work/capture.msg"
+echo "== a copy with one byte of the first message changed, and one cut in the second"
+cp "$work/capture.msg" "$work/damaged.msg"
+printf '\x01' | dd of="$work/damaged.msg" bs=1 seek=40 conv=notrunc status=none
+head -c 300 "$work/capture.msg" >"$work/cut.msg"
+echo "== qjt verify damaged.msg cut.msg (status 1)"
+if "$qjt" verify "$work/damaged.msg" "$work/cut.msg"; then exit 1; fi
+echo "== qjt decode damaged.msg: the damaged frame is reported and skipped, the next one decoded (status 1)"
+"$qjt" decode "$work/damaged.msg" --dictionary "$here/dictionary.json" | tail -n 2 || true

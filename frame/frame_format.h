@@ -22,9 +22,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qjt/frame.h"
+
 namespace qjt {
 
-constexpr unsigned char kFrameMagic0 = 0xBC;
+constexpr unsigned char kFrameMagic0 = QJT_kFrameFirstByte;
 constexpr unsigned char kFrameMagic1 = 0x51;
 constexpr unsigned char kFrameVersion = 1;
 constexpr unsigned char kFrameHasSchema = 0x01;

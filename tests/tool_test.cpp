@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "codec/scramble.h"
 #include "qjt/json.h"
@@ -173,7 +175,7 @@ TEST(Tool, ATruncatedMessageIsReadWithAFault) {
 
 TEST(Tool, DecodeLimitsAreOffUnlessGivenAndEachPassesOverItsRecord) {
   const std::string message = qjt_test::ScratchPath("limits.msg");
-  ASSERT_EQ(Qjt("encode " + kStream + " -o " + message).status, 0);
+  ASSERT_EQ(Qjt("encode --bare " + kStream + " -o " + message).status, 0);
   const std::size_t bytes = qjt_test::ReadFile(message).size() - 1;  // before the NUL
   // The example's longest text is its date-time (19 bytes); its geometry has
   // one polyline of 3 vertices.
@@ -232,7 +234,7 @@ TEST(Tool, AMessagePastItsLengthLimitIsPassedOverAndTheNextRead) {
   for (const std::string plain : {"", "--plain "}) {
     SCOPED_TRACE(plain);
     const std::string messages = qjt_test::ScratchPath("three.msg");
-    ASSERT_EQ(Qjt("encode " + plain + stream + " -o " + messages).status, 0);
+    ASSERT_EQ(Qjt("encode --bare " + plain + stream + " -o " + messages).status, 0);
     const std::string bytes = qjt_test::ReadFile(messages);
     const std::size_t second = bytes.find('\0') + 1;
     const Result decode =
@@ -249,6 +251,99 @@ TEST(Tool, AMessagePastItsLengthLimitIsPassedOverAndTheNextRead) {
               std::string::npos)
         << decode.out;
   }
+  // Framed, the long frame is skipped unread, as a frame whose check fails
+  // would be, and its sequence number is missing.
+  const std::string framed = qjt_test::ScratchPath("three.framed");
+  ASSERT_EQ(Qjt("encode " + stream + " -o " + framed).status, 0);
+  const std::string bytes = qjt_test::ReadFile(framed);
+  const std::size_t second = 20 + 8;                  // after the first message, "C{e+{B}}"
+  const std::size_t third = bytes.size() - (20 + 8);  // before the last, "C{e+{D}}"
+  const Result decode = Qjt("decode " + framed + " --dictionary " + kDictionary + " --max-message-bytes 100");
+  EXPECT_EQ(decode.status, 1);
+  EXPECT_EQ(decode.err, framed + ": byte " + std::to_string(second) + ": frame longer than the limit, " +
+                            std::to_string(third - second) + " bytes skipped\n" + framed + ": byte " +
+                            std::to_string(third) + ": sequence 2 where 1 was expected (1 missing)\n");
+  EXPECT_NE(decode.out.find("{\"call\":\"OnEndTransaction\",\"clientProduct\":3}\n{\"result\":0}\n"),
+            std::string::npos)
+      << decode.out;
+}
+
+// A framed file of three empty transactions, and where each frame starts.
+struct FramedFile {
+  std::string stream;
+  std::string path;
+  std::string bytes;
+  std::vector<std::size_t> starts;
+};
+
+FramedFile EncodeFramed(const std::string& name, const std::string& options = "") {
+  FramedFile f;
+  f.stream = Write(name + ".jsonl",
+                   "{\"call\":\"StartTransaction\",\"clientProduct\":1}\n{\"call\":\"EndTransaction\"}\n"
+                   "{\"call\":\"StartTransaction\",\"clientProduct\":2}\n{\"call\":\"EndTransaction\"}\n"
+                   "{\"call\":\"StartTransaction\",\"clientProduct\":3}\n{\"call\":\"EndTransaction\"}\n");
+  f.path = qjt_test::ScratchPath(name + ".qjt");
+  EXPECT_EQ(Qjt("encode " + options + f.stream + " -o " + f.path).status, 0);
+  f.bytes = qjt_test::ReadFile(f.path);
+  for (std::size_t at = 0; at < f.bytes.size(); at += 20 + 8) f.starts.push_back(at);  // "C{e+{B}}" and so on
+  return f;
+}
+
+TEST(Tool, MessagesAreFramedUnlessBareAndEveryReaderTakesBoth) {
+  const FramedFile framed = EncodeFramed("framed");
+  ASSERT_EQ(framed.starts.size(), 3u);
+  EXPECT_EQ(framed.bytes.substr(0, 4), std::string("\xBC\x51\x01\x00", 4));
+  const Result bare = Qjt("encode --bare " + framed.stream);
+  ASSERT_EQ(bare.status, 0);
+  EXPECT_EQ(std::count(bare.out.begin(), bare.out.end(), '\0'), 3);
+  const std::string barePath = Write("bare.msg", bare.out);
+  // Decode and unscramble read either form alike.
+  const Result decoded = Qjt("decode " + framed.path + " --dictionary " + kDictionary);
+  EXPECT_EQ(decoded.status, 0) << decoded.err;
+  EXPECT_EQ(decoded.out, Qjt("decode " + barePath + " --dictionary " + kDictionary).out);
+  const Result plain = Qjt("unscramble " + framed.path);
+  EXPECT_EQ(plain.out, std::string("C{e+{B}}\0C{e+{C}}\0C{e+{D}}\0", 27));
+  EXPECT_EQ(Qjt("unscramble " + barePath).out, plain.out);
+  // Scramble frames again, from sequence 7 on request.
+  const Result again = Qjt("scramble --first-sequence 7 " + Write("framed.plain", plain.out));
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out.substr(8, 8), std::string("\x07\0\0\0\0\0\0\0", 8));
+  EXPECT_EQ(Qjt("decode " + Write("again.qjt", again.out) + " --dictionary " + kDictionary).out, decoded.out);
+
+  const Result verify = Qjt("verify " + framed.path);
+  EXPECT_EQ(verify.status, 0);
+  EXPECT_EQ(verify.out, framed.path +
+                            ": messages 3, bytes 84, damaged 0, torn tail 0, gaps 0, repeats 0, "
+                            "not frames 0: sound\n");
+}
+
+TEST(Tool, ADamagedFrameIsNeverDecodedAndVerifyTellsEveryProblem) {
+  const FramedFile f = EncodeFramed("damaged", "--first-sequence 10 ");
+  std::string damaged = f.bytes;
+  damaged[f.starts[1] + 22] ^= 0x01;  // a byte of the middle message
+  const std::string path = Write("broken.qjt", damaged + f.bytes.substr(0, 20));
+  const std::string name = path + ": ";
+  const Result decode = Qjt("decode " + path + " --dictionary " + kDictionary);
+  EXPECT_EQ(decode.status, 1);
+  EXPECT_EQ(decode.err, name + "byte 28: damaged frame (its check fails), 28 bytes skipped\n" + name +
+                            "byte 56: sequence 12 where 11 was expected (1 missing)\n" + name +
+                            "byte 84: torn tail: the input ends inside a frame, 20 bytes left\n");
+  EXPECT_EQ(decode.out.find("\"clientProduct\":2"), std::string::npos) << decode.out;
+  EXPECT_NE(decode.out.find("\"clientProduct\":3"), std::string::npos) << decode.out;
+
+  const Result verify = Qjt("verify " + path + " " + f.path);
+  EXPECT_EQ(verify.status, 1);
+  EXPECT_EQ(
+      verify.out,
+      decode.err + name +
+          "messages 2, bytes 104, damaged 1, torn tail 1, gaps 1, repeats 0, not frames 0: NOT SOUND\n" +
+          f.path +
+          ": messages 3, bytes 84, damaged 0, torn tail 0, gaps 0, repeats 0, "
+          "not frames 0: sound\n");
+  // A NUL-ended file has no frames to check.
+  const Result bare = Qjt("encode --bare " + kStream + " | " + kTool + " verify -");
+  EXPECT_EQ(bare.status, 1);
+  EXPECT_EQ(bare.out.rfind("<stdin>: byte 0: ", 0), 0u) << bare.out;
 }
 
 TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {

@@ -52,11 +52,15 @@ QJT_EXPORT char* QJT_WriteFrame(char* dst, const char* message, std::size_t size
 // "check" (QJT_kFrameCheckSize bytes). REQUIRES: size <= QJT_kFrameLongestMessage.
 QJT_EXPORT std::size_t QJT_WriteFrameEnds(char* header, char* check, const char* message, std::size_t size,
                                           const QJT_FrameFields& fields);
-constexpr std::size_t QJT_kFrameLongestHeader = 24;
-constexpr std::size_t QJT_kFrameCheckSize = 4;
+constexpr std::size_t QJT_kFrameLongestHeader = 24;  // with a schema id
+constexpr std::size_t QJT_kFrameCheckSize = 4;       // the CRC32C
 
 // Appends the frame of "message" to "out". REQUIRES: as QJT_WriteFrame.
 QJT_EXPORT void QJT_AppendFrame(std::string* out, std::string_view message, const QJT_FrameFields& fields);
+
+// The first byte of every frame, which begins neither a message nor a JSON
+// text; a reader that can look at only one byte tells the forms apart by it.
+constexpr unsigned char QJT_kFrameFirstByte = 0xBC;
 
 // Whether "size" bytes at "data" begin as a frame does (its magic), which
 // neither a message nor a JSON text can: how a file of frames is told from

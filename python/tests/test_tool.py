@@ -74,14 +74,14 @@ def test_encode_gives_the_tools_bytes(case):
     records, stream, _ = case
     # The tool ends every message with a NUL; plain texts are the same bytes.
     assert tool("encode", "--plain", stream) == b"".join(m + b"\0" for m in qjt.encode(records, plain=True))
-    scrambled = tool("encode", stream).rstrip(b"\0")
+    scrambled = tool("encode", "--bare", stream).rstrip(b"\0")
     assert qjt.unscramble(scrambled) == qjt.encode(records, plain=True)[0]
 
 
 def test_decode_gives_the_tools_calls(case, tmp_path):
     records, stream, dictionary_path = case
     message = tmp_path / "message"
-    message.write_bytes(tool("encode", stream))
+    message.write_bytes(tool("encode", "--bare", stream))
     lines = [json.loads(l) for l in tool("decode", str(message), "--dictionary", dictionary_path,
                                          "--format", "jsonl").splitlines()]
     assert lines[-1] == {"result": 0}
@@ -93,6 +93,6 @@ def test_trace_and_plain_round_trip_match_the_tool(case, tmp_path):
     records, stream, _ = case
     assert qjt.trace(records) == tool("trace", stream).decode()
     message = tmp_path / "message"
-    message.write_bytes(tool("encode", stream))
+    message.write_bytes(tool("encode", "--bare", stream))
     plain = tool("unscramble", str(message))
     assert plain.rstrip(b"\0") == qjt.unscramble(message.read_bytes().rstrip(b"\0"))
