@@ -62,6 +62,7 @@ struct QJT_DictionaryBuilder::Declarations {
   NameIndex attributeNames;
   NameIndex objectNames;
   std::vector<QJT_DictionaryProblem> errors;
+  bool allowDrops = false;  // SetAllowDrops
 
   void Error(Kind kind, std::int32_t domain, Table table, std::int32_t entry, std::int32_t item,
              std::int32_t number, std::string name, std::string message) {
@@ -277,6 +278,17 @@ std::int32_t QJT_DictionaryBuilder::AddRelation(const QJT_EntryRef& objectType, 
   return static_cast<std::int32_t>(object.relations.size() - 1);
 }
 
+void QJT_DictionaryBuilder::SetAllowDrops(bool allow) { declarations->allowDrops = allow; }
+
+bool QJT_DictionaryBuilder::StopsBuild(const QJT_DictionaryProblem& problem) const {
+  if (!QJT_DictionaryProblemStopsBuild(problem)) return false;
+  // The problems whose whole effect is that the decoder drops some values
+  // (and counts them in the report); a base or layout fault misreads them,
+  // and a declaration error leaves the dictionary other than declared.
+  const bool onlyDrops = problem.kind == Kind::kUnknownType || problem.kind == Kind::kUndeliveredNumber;
+  return !(declarations->allowDrops && onlyDrops);
+}
+
 bool QJT_DictionaryBuilder::Build(QJT_Dictionary* out, std::vector<QJT_DictionaryProblem>* problems) const {
   const Declarations& decl = *declarations;
   std::vector<QJT_DictionaryProblem> found = decl.errors;
@@ -360,8 +372,7 @@ bool QJT_DictionaryBuilder::Build(QJT_Dictionary* out, std::vector<QJT_Dictionar
 
   for (QJT_DictionaryProblem& problem : QJT_CheckDictionary(view)) found.push_back(std::move(problem));
   bool refused = false;
-  for (const QJT_DictionaryProblem& problem : found)
-    refused = refused || QJT_DictionaryProblemStopsBuild(problem);
+  for (const QJT_DictionaryProblem& problem : found) refused = refused || StopsBuild(problem);
   if (problems != nullptr) *problems = std::move(found);
   if (refused) return false;
   *out = QJT_Dictionary(view);

@@ -126,18 +126,24 @@ void Declare(const Json& doc, QJT_DictionaryBuilder& builder) {
 }  // namespace
 
 bool QJT_JsonLoadDictionary(std::string_view text, QJT_Dictionary* out, std::vector<std::string>* problems) {
+  return QJT_JsonLoadDictionary(text, out, problems, false);
+}
+
+bool QJT_JsonLoadDictionary(std::string_view text, QJT_Dictionary* out, std::vector<std::string>* problems,
+                            bool allowDrops) {
   std::vector<std::string> found;
   bool built = false;
   try {
     const Json doc = qjt::json::ParseDocument(text);
     QJT_DictionaryBuilder builder;
+    builder.SetAllowDrops(allowDrops);
     Declare(doc, builder);
     std::vector<QJT_DictionaryProblem> checked;
     built = builder.Build(out, &checked);
     for (const QJT_DictionaryProblem& p : checked) {
       const std::string where = Location(p);
       found.push_back((where.empty() ? "" : "field \"" + where + "\": ") +
-                      (QJT_DictionaryProblemStopsBuild(p) ? "" : "warning: ") + p.message);
+                      (builder.StopsBuild(p) ? "" : "warning: ") + p.message);
     }
   } catch (const qjt::json::JsonError& e) {
     found.push_back(e.what());

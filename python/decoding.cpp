@@ -71,10 +71,10 @@ class Dictionary {
   const std::shared_ptr<DictionaryData>& Data() const { return data_; }
 
   // "where" (a path, or empty) goes in front of every problem line.
-  static Dictionary FromJson(std::string_view text, const std::string& where) {
+  static Dictionary FromJson(std::string_view text, const std::string& where, bool allowDrops) {
     QJT_Dictionary loaded;
     std::vector<std::string> problems;
-    if (!QJT_JsonLoadDictionary(text, &loaded, &problems)) {
+    if (!QJT_JsonLoadDictionary(text, &loaded, &problems, allowDrops)) {
       std::string message = where.empty() ? "bad dictionary" : where + ": bad dictionary";
       for (const std::string& p : problems) message += "\n  " + p;
       throw py::value_error(message);
@@ -82,7 +82,9 @@ class Dictionary {
     return Dictionary(std::make_shared<DictionaryData>(std::move(loaded)));
   }
 
-  static Dictionary Load(const std::string& path) { return FromJson(FileContents(path), path); }
+  static Dictionary Load(const std::string& path, bool allowDrops) {
+    return FromJson(FileContents(path), path, allowDrops);
+  }
 
   std::vector<QJT_DictionaryProblem> Check() const { return QJT_CheckDictionary(*data_->dtd); }
 
@@ -292,9 +294,11 @@ void AddDecoding(py::module_& m) {
 
   py::class_<Dictionary>(m, "Dictionary", Doc("Dictionary"))
       .def_static(
-          "from_json", [](const std::string& text) { return Dictionary::FromJson(text, ""); },
-          py::arg("text"), Doc("Dictionary.from_json"))
-      .def_static("load", &Dictionary::Load, py::arg("path"), Doc("Dictionary.load"))
+          "from_json",
+          [](const std::string& text, bool allowDrops) { return Dictionary::FromJson(text, "", allowDrops); },
+          py::arg("text"), py::kw_only(), py::arg("allow_drops") = false, Doc("Dictionary.from_json"))
+      .def_static("load", &Dictionary::Load, py::arg("path"), py::kw_only(), py::arg("allow_drops") = false,
+                  Doc("Dictionary.load"))
       .def("check", &Dictionary::Check, Doc("Dictionary.check"))
       .def("listing", &Dictionary::Listing, Doc("Dictionary.listing"));
 

@@ -180,16 +180,19 @@ class Dictionary:
     """
 
     @staticmethod
-    def from_json(text: str) -> "Dictionary":
+    def from_json(text: str, *, allow_drops: bool = False) -> "Dictionary":
         """A dictionary from its JSON text (the qjt tool's dictionary format).
 
         Raises ValueError listing every problem with its place in the document
         (a syntax error's line and column, or a value's path) when the
         dictionary cannot be built; problems that drop no value do not stop it
-        (see check()).
+        (see check()). allow_drops=True also loads a dictionary whose problems
+        only drop values (an attribute of a type the library does not know,
+        say of a newer version): decodes drop those values and count them in
+        every Report (no_kind_dropped).
         """
     @staticmethod
-    def load(path: str) -> "Dictionary":
+    def load(path: str, *, allow_drops: bool = False) -> "Dictionary":
         """A dictionary from a JSON file; as from_json.
 
         Raises OSError when the file cannot be read.

@@ -206,6 +206,7 @@ struct RefusalCase {
   const char* what;
   std::function<void(QJT_DictionaryBuilder&)> declare;
   const char* expected;
+  bool onlyDrops = false;  // SetAllowDrops(true) lets it build
 };
 
 TEST(DictionaryBuilder, RefusesAndNamesTheEntry) {
@@ -218,10 +219,11 @@ TEST(DictionaryBuilder, RefusesAndNamesTheEntry) {
        [](QJT_DictionaryBuilder& b) { b.AddAttribute(4, "Depth", QJT_AttributeKind::kLong); },
        "unknown number d4 attribute[-1][-1] n4 'Depth'"},
       {"unknown type", [](QJT_DictionaryBuilder& b) { b.AddAttribute(2, "Where", "point"); },
-       "unknown type! d2 attribute[2][-1] n2002 'point'"},
+       "unknown type! d2 attribute[2][-1] n2002 'point'", true},
       {"enumerated type never declared",
        [](QJT_DictionaryBuilder& b) { b.AddAttribute(2, "Mode", "SrvE_Mode"); },
-       "unknown type! d2 attribute[2][-1] n2002 'SrvE_Mode'"},
+       "unknown type! d2 attribute[2][-1] n2002 'SrvE_Mode'", true},
+
       {"kind outside the enumeration",
        [](QJT_DictionaryBuilder& b) { b.AddAttribute(2, "Odd", static_cast<QJT_AttributeKind>(99)); },
        "invalid d2 attribute[-1][-1] n99 'Odd'"},
@@ -265,7 +267,49 @@ TEST(DictionaryBuilder, RefusesAndNamesTheEntry) {
       EXPECT_TRUE(QJT_DictionaryProblemStopsBuild(problem));
     EXPECT_EQ(before, &out.GetDTD());
     EXPECT_EQ(3, out.GetDTD().domainCount);
+
+    // Allowing drops builds only where every problem drops values alone,
+    // and lists the same problems.
+    b.SetAllowDrops(true);
+    std::vector<QJT_DictionaryProblem> allowed;
+    EXPECT_EQ(c.onlyDrops, b.Build(&out, &allowed));
+    EXPECT_EQ(c.expected, DescribeProblems(allowed));
+    for (const QJT_DictionaryProblem& problem : allowed) EXPECT_EQ(!c.onlyDrops, b.StopsBuild(problem));
   }
+}
+
+// A dictionary with an attribute of a type the library does not know (one
+// of a newer version, say) decodes everything else; the attribute's values
+// are dropped and counted.
+TEST(DictionaryBuilder, AllowingDropsDecodesAllButTheDroppedValues) {
+  QJT_DictionaryBuilder b = Declare();
+  b.AddAttribute(2, "Depth", "QJT_Volume");  // 2002
+  b.AddObject(2, "Stake", {"Depth", "Height"});
+  QJT_Dictionary strict;
+  EXPECT_FALSE(b.Build(&strict, nullptr));
+  b.SetAllowDrops(true);
+  QJT_Dictionary allowing;
+  ASSERT_TRUE(b.Build(&allowing, nullptr));
+
+  cQJT_BufferEncoder encoder;
+  QJT_OutputInterface* out = nullptr;
+  encoder.EncodeBegin(3, out);
+  out->StartTransaction();
+  out->AddObject(QJT_UID(2001, 1));
+  out->SetAttributeLong(2002, 7);
+  out->SetAttributeLong(2000, 12);
+  out->EndObjectUpdate();
+  out->EndTransaction();
+  QJT_String message;
+  encoder.EncodeEnd(message);
+
+  qjt_test::Recorder recorder;
+  QJT_DecodeReport report;
+  EXPECT_EQ(0, cQJT_BufferDecoder(0, allowing.GetDTD()).Decode(message, &recorder, &report));
+  EXPECT_EQ("StartTransaction(3)\nAddObject(2001:1)\nLong(2000,12)\nEndObjectUpdate\nEndTransaction(3)\n",
+            recorder.log);
+  EXPECT_EQ(1u, report.noKindDropped);
+  EXPECT_EQ(2002, report.firstNoKindAttribute);
 }
 
 TEST(DictionaryBuilder, MessagesSayWhatIsWrongWithWhichEntry) {

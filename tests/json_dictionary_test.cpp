@@ -48,6 +48,7 @@ TEST(JsonDictionary, EveryProblemNamesItsPlace) {
     const char* json;
     bool loads;
     const char* problems;
+    bool onlyDrops = false;  // loads when drops are allowed
   };
   const Row rows[] = {
       {"{\"domains\":[\n  {\"name\":\"a\",}]}", false,
@@ -60,7 +61,7 @@ TEST(JsonDictionary, EveryProblemNamesItsPlace) {
        "field \"domains[1].base\": 2000 is not the domain's index times 1000 (1000); leave it out"},
       {"{\"domains\":[{\"name\":\"a\",\"prefix\":\"A\",\"attributes\":[{\"name\":\"w\",\"type\":\"point\"}]}]"
        "}",
-       false, nullptr},
+       false, nullptr, true},
       {"{\"domains\":[{\"name\":\"a\",\"prefix\":\"A\",\"objects\":[{\"name\":\"L\",\"attributes\":[\"x\"]}]}"
        "]}",
        false, nullptr},
@@ -89,6 +90,16 @@ TEST(JsonDictionary, EveryProblemNamesItsPlace) {
         EXPECT_EQ(p.rfind("field \"domains[0].", 0), 0u) << p;
         EXPECT_EQ(p.find("warning: ") != std::string::npos, row.loads) << p;
       }
+    }
+    // Allowing drops loads what only drops values, and its problems are
+    // then warnings.
+    std::vector<std::string> allowed;
+    const bool loadsAllowing = row.loads || row.onlyDrops;
+    EXPECT_EQ(QJT_JsonLoadDictionary(row.json, &dictionary, &allowed, true), loadsAllowing);
+    EXPECT_EQ(allowed.size(), problems.size());
+    if (row.problems == nullptr) {
+      for (const std::string& p : allowed)
+        EXPECT_EQ(p.find("warning: ") != std::string::npos, loadsAllowing) << p;
     }
   }
 }

@@ -144,9 +144,19 @@ class QJT_EXPORT QJT_DictionaryBuilder {
   // the object type's list.
   std::int32_t AddRelation(const QJT_EntryRef& objectType, std::int32_t number, const QJT_EntryRef& target);
 
+  // With "allow" true, Build also stores a dictionary whose check found
+  // problems that only drop values (an attribute whose type name resolves to
+  // no kind, say a type of a newer version): the decoder drops those values
+  // and counts them in every report. Declaration errors still stop it. Off
+  // (strict) by default.
+  void SetAllowDrops(bool allow);
+  // True when "problem" stops Build under this builder's settings
+  // (QJT_DictionaryProblemStopsBuild, less what SetAllowDrops lets pass).
+  bool StopsBuild(const QJT_DictionaryProblem& problem) const;
+
   // Resolves the names, runs QJT_CheckDictionary and, when neither the
-  // declarations nor the check found anything that would drop values, stores
-  // the dictionary in "*out" and returns true. Otherwise "*out" is left as it
+  // declarations nor the check found anything that stops it (see
+  // StopsBuild), stores the dictionary in "*out" and returns true. Otherwise "*out" is left as it
   // was and the result is false. "problems" (may be null) receives every
   // declaration error and every problem of the check, warnings included, in
   // the order declared; each names the entry (domain, table, entry, item).

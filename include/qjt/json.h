@@ -230,6 +230,11 @@ class QJT_JSON_EXPORT QJT_JsonObjectWriter : public QJT_InputInterface {
 // ...`); problems that drop no value are listed as warnings, also on success.
 QJT_JSON_EXPORT bool QJT_JsonLoadDictionary(std::string_view json, QJT_Dictionary* out,
                                             std::vector<std::string>* problems);
+// The same with QJT_DictionaryBuilder::SetAllowDrops("allowDrops"): true
+// also loads a dictionary whose problems only drop values, listing those
+// problems as warnings.
+QJT_JSON_EXPORT bool QJT_JsonLoadDictionary(std::string_view json, QJT_Dictionary* out,
+                                            std::vector<std::string>* problems, bool allowDrops);
 
 // Loads filter bits for "dtd" from "json" (docs/formats.md): the allowed
 // object types, by name or number, each with an optional attribute list, and

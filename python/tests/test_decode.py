@@ -210,16 +210,38 @@ def test_texts_utf8_latin1_or_bytes(dictionary):
         qjt.encode(stream, plain=True)
 
 
-@pytest.mark.parametrize("text, message", [
-    ('{"domains": [', r"line 1, column \d+: syntax error"),
+@pytest.mark.parametrize("text, message, only_drops", [
+    ('{"domains": [', r"line 1, column \d+: syntax error", False),
     ('{"domains": [{"name": "a", "prefix": "A", "attributes": [{"name": "x", "type": "pointy"}]}]}',
-     r'field "domains\[0\].attributes\[0\]": .*"pointy", which names no kind; its values are dropped'),
+     r'field "domains\[0\].attributes\[0\]": .*"pointy", which names no kind; its values are dropped', True),
     ('{"domains": [{"name": "a", "prefix": "A", "objects": [{"name": "O", "attributes": ["nope"]}]}]}',
-     r'domains\[0\].objects\[0\].attributes\[0\]'),
+     r'domains\[0\].objects\[0\].attributes\[0\]', False),
 ])
-def test_bad_dictionary_raises_with_its_problems(text, message):
+def test_bad_dictionary_raises_with_its_problems(text, message, only_drops):
     with pytest.raises(ValueError, match=message):
         qjt.Dictionary.from_json(text)
+    # allow_drops=True loads it only when its problems drop values and no more.
+    if only_drops:
+        [problem] = qjt.Dictionary.from_json(text, allow_drops=True).check()
+        assert (problem.kind, problem.drops_values) == ("unknown type", True)
+    else:
+        with pytest.raises(ValueError, match=message):
+            qjt.Dictionary.from_json(text, allow_drops=True)
+
+
+def test_allowing_drops_decodes_all_but_the_dropped_values(tmp_path):
+    # Cable's attribute 1001 has a type of a newer version.
+    newer = DICTIONARY_JSON.replace('{"name": "Code", "type": "char"}', '{"name": "Code", "type": "QJT_Volume"}')
+    path = tmp_path / "newer.json"
+    path.write_text(newer)
+    with pytest.raises(ValueError, match="QJT_Volume"):
+        qjt.Dictionary.load(str(path))
+    allowing = qjt.Dictionary.load(str(path), allow_drops=True)
+    message = qjt.encode(STREAM)[0]
+    calls, report = qjt.decode(message, allowing)
+    assert calls == [c for c in delivered(STREAM) if c.get("attribute") != 1001]
+    assert report.ok and (report.no_kind_dropped, report.first_no_kind_attribute) == (1, 1001)
+    assert qjt.decode(message, allowing, clean_only=True)[0] == []  # a dropped value is not clean
 
 
 def test_dictionary_load_check_and_listing(tmp_path, dictionary):
