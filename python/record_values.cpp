@@ -107,28 +107,26 @@ PyObject* RecordValues::Value(const schema::Record& r, const schema::Field& fiel
 }
 
 int RecordValues::Fields(const schema::Record& r, std::uint64_t call, PyObject* values[2]) {
-  const SchemaNames& k = Names();
-  const int c = static_cast<int>(r.call);
   const schema::CallShape& shape = schema::ShapeOf(r.call);
   for (int f = 0; f < shape.fieldCount; ++f) {
     PyObject* v = nullptr;
-    switch (k.slots[c][f]) {
-      case Slot::kClientProduct:
+    switch (shape.fields[f].slot) {
+      case schema::Slot::kClientProduct:
         v = PyLong_FromLong(r.clientProduct);
         break;
-      case Slot::kClientId:
+      case schema::Slot::kClientId:
         v = PyLong_FromLong(r.clientId);
         break;
-      case Slot::kUid:
+      case schema::Slot::kUid:
         v = UidList(r.uid);
         break;
-      case Slot::kAttribute:
+      case schema::Slot::kAttribute:
         v = PyLong_FromLong(r.attribute);
         break;
-      case Slot::kGeometry:
+      case schema::Slot::kGeometry:
         v = Geometry(*r.geometry);
         break;
-      case Slot::kValue:
+      case schema::Slot::kValue:
         v = Value(r, shape.fields[f], call);
         break;
     }

@@ -232,25 +232,25 @@ bool RecordReader::Write(PyObject* record, std::size_t index, RecordTarget& targ
         if (field.optional) continue;
         throw FieldError{field.name, "is missing"};
       }
-      switch (k.slots[call][f]) {
-        case Slot::kClientProduct:
+      switch (field.slot) {
+        case schema::Slot::kClientProduct:
           r.clientProduct = static_cast<std::int32_t>(Integer(v, field.kind, field.name));
           break;
-        case Slot::kClientId:
+        case schema::Slot::kClientId:
           r.clientId = static_cast<std::int32_t>(Integer(v, field.kind, field.name));
           break;
-        case Slot::kUid:
+        case schema::Slot::kUid:
           r.uid = Uid(v, field.name);
           break;
-        case Slot::kAttribute:
+        case schema::Slot::kAttribute:
           r.attribute = static_cast<std::int32_t>(Integer(v, field.kind, field.name));
           break;
-        case Slot::kGeometry:
+        case schema::Slot::kGeometry:
           geometry.emplace();
           Geometry(v, *geometry, field.name);
           r.geometry = &*geometry;
           break;
-        case Slot::kValue:
+        case schema::Slot::kValue:
           switch (field.kind) {
             case Kind::kNumber:
               r.number = Number(v, field.name);

@@ -16,7 +16,6 @@ const SchemaNames& Names() {
       n.methods[i] = "on_" + SnakeCase(shape.name);
       for (int f = 0; f < shape.fieldCount; ++f) {
         n.fields[i][f] = PyUnicode_InternFromString(shape.fields[f].name);
-        n.slots[i][f] = SlotOf(shape.fields[f].name);
       }
     }
     n.type = PyUnicode_InternFromString(schema::kGeometryTypeField);

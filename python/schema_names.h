@@ -1,33 +1,17 @@
-// What the Python module adds to the stream schema: which schema::Record
-// member each field fills, Python's spelling of the schema's names, and the
-// names as interned Python strings, shared by the reading and the writing
-// side.
+// What the Python module adds to the stream schema: Python's spelling of the
+// schema's names, and the names as interned Python strings, shared by the
+// reading and the writing side.
 #ifndef QJT_PYTHON_SCHEMA_NAMES_H
 #define QJT_PYTHON_SCHEMA_NAMES_H
 
 #include <Python.h>
 
-#include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "core/ascii.h"
 #include "schema/stream_schema.h"
 
 namespace qjt::python {
-
-// The member of schema::Record that a field fills (kValue: the setter's
-// value, by the field's kind).
-enum class Slot : std::uint8_t { kClientProduct, kClientId, kUid, kAttribute, kValue, kGeometry };
-
-inline Slot SlotOf(const char* name) {
-  if (std::strcmp(name, schema::kClientProductField) == 0) return Slot::kClientProduct;
-  if (std::strcmp(name, schema::kClientIdField) == 0) return Slot::kClientId;
-  if (std::strcmp(name, schema::kUidField) == 0) return Slot::kUid;
-  if (std::strcmp(name, schema::kAttributeField) == 0) return Slot::kAttribute;
-  if (std::strcmp(name, schema::kGeometryField) == 0) return Slot::kGeometry;
-  return Slot::kValue;
-}
 
 // "SetAttributeDMeasure" -> "set_attribute_dmeasure", "clientId" -> "client_id".
 inline std::string SnakeCase(const char* name) {
@@ -48,7 +32,6 @@ struct SchemaNames {
   PyObject* consumerNames[schema::kCallCount];  // "OnAddObject"
   std::string methods[schema::kCallCount];      // "on_add_object"
   PyObject* fields[schema::kCallCount][2];      // each call's field names
-  Slot slots[schema::kCallCount][2];
   // Inside a geometry.
   PyObject* type;
   PyObject* layer;
