@@ -60,7 +60,7 @@ browser_packages=(chromium)
 
 case "${1:-}" in
   demo)
-    need "${base_packages[@]}" "${python_packages[@]}"
+    need "${base_packages[@]}" "${python_packages[@]}" jq
     configure build -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=ON
     cmake --build build -j "$JOBS" --target qjt_example qjt_tool qjt_python
     ./build/examples/qjt_example

@@ -20,6 +20,12 @@ echo "== qjt decode stream.msg --dictionary examples/dictionary.json --format tr
 "$qjt" decode "$work/stream.msg" --dictionary "$here/dictionary.json" --format trace
 echo "== qjt decode stream.msg --dictionary examples/dictionary.json (JSON Lines)"
 "$qjt" decode "$work/stream.msg" --dictionary "$here/dictionary.json"
+echo "== qjt decode stream.msg ... --objects: one record per object; find the Cable called Main feed"
+"$qjt" decode "$work/stream.msg" --dictionary "$here/dictionary.json" --objects |
+  jq -c 'select(.type == "Cable" and .attributes.label == "Main feed") | {uid, attributes}'
+echo "== qjt inspect stream.msg: the raw records, each at its byte offset"
+"$qjt" inspect "$work/stream.msg" -o "$work/stream.records"
+head -n 12 "$work/stream.records"
 echo "== a capture: stream.msg and the same transaction as sequence 1, appended"
 "$qjt" encode "$here/stream.jsonl" --first-sequence 1 -o "$work/more.msg"
 cat "$work/stream.msg" "$work/more.msg" >"$work/capture.msg"
