@@ -15,8 +15,6 @@
 #include "cli/message_file.h"
 #include "cli/subcommand.h"
 #include "cli/tool_error.h"
-#include "codec/format.h"
-#include "codec/scramble.h"
 #include "qjt/debug.h"
 #include "qjt/decode_report.h"
 #include "qjt/decoder.h"
@@ -24,6 +22,7 @@
 #include "qjt/filter.h"
 #include "qjt/filter_builder.h"
 #include "qjt/json.h"
+#include "qjt/scramble.h"
 #include "schema/stream_schema.h"
 
 namespace qjt::cli::decode {
@@ -45,9 +44,8 @@ struct Options {
   QJT_DecodeLimits limits;  // the "--max-..." options; each off unless given
 };
 
-// A plain message as the writer makes it: the unscrambler restores exactly
-// these, so only they survive being scrambled for the decoder.
-bool IsPlainMessage(const std::string& m) { return qjt::HasMessageFraming(m.data(), m.size()); }
+// A plain message as the writer makes it: the decoder reads only these.
+bool IsPlainMessage(const std::string& m) { return QJT_IsPlainMessage(m.data(), m.size()); }
 
 // Either JSON writer, as the loop below uses it.
 struct JsonOutput {
@@ -155,7 +153,6 @@ int Run(const Options& options) {
   QJT_InputInterface* receiver = filter ? static_cast<QJT_InputInterface*>(filter.get()) : sink;
   const QJT_Delivery delivery = options.cleanOnly ? QJT_DeliverCleanOnly : QJT_DeliverTolerant;
 
-  const std::uint32_t seed = ClockSeed();
   int status = kDone;
   std::string message;
   for (;;) {
@@ -173,8 +170,11 @@ int Run(const Options& options) {
       report.result = 1;
       line = "not a plain message: it must begin with \"C{\" and end with \"}\"";
     } else {
-      if (plain) ScrambleMessage(message.data(), message.size(), seed, table);
-      decoder.Decode(message.data(), receiver, &report, delivery, options.limits);
+      if (plain) {
+        decoder.DecodePlain(message.data(), message.size(), receiver, &report, delivery, options.limits);
+      } else {
+        decoder.Decode(message.data(), receiver, &report, delivery, options.limits);
+      }
       line = static_cast<const char*>(QJT_ReportLine(report));
     }
     if (writer) {

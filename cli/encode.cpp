@@ -9,7 +9,6 @@
 #include "cli/stream_input.h"
 #include "cli/subcommand.h"
 #include "cli/tool_error.h"
-#include "codec/scramble.h"
 #include "qjt/encoder.h"
 
 namespace qjt::cli::encode {
@@ -31,14 +30,8 @@ int Run(const Options& options) {
   OutputFile output(options.output);
   // Plain texts are for reading and editing by hand: never framed.
   MessageWriter writer(output.Stream(), !options.form.bare && !options.plain, options.form.firstSequence);
-  EncodeStream(options.input, ParseTexts(options.texts), encoder, [&](QJT_String& text) {
-    const auto n = static_cast<std::size_t>(text.GetLength());
-    char* bytes = text.GetBuffer(text.GetLength());
-    // The encoder scrambles every text of 3 bytes or more; a plain message
-    // is that text unscrambled again.
-    if (options.plain) UnscrambleMessage(bytes, n, table);
-    writer.Write(bytes, n);
-  });
+  EncodeStream(options.input, ParseTexts(options.texts), encoder, options.plain,
+               [&](QJT_String& text) { writer.Write(text, static_cast<std::size_t>(text.GetLength())); });
   output.Commit();
   return kDone;
 }

@@ -9,7 +9,7 @@
 #include "cli/message_file.h"
 #include "cli/subcommand.h"
 #include "cli/tool_error.h"
-#include "codec/scramble.h"
+#include "qjt/scramble.h"
 
 namespace qjt::cli::scramble {
 
@@ -26,7 +26,7 @@ int Run(const Options& options) {
   const QJT_ScrambleTable table = LoadScrambleTable(options.table);
   const std::uint32_t seed = ClockSeed();
   return RewriteMessages(options.input, options.output, true, options.form,
-                         [&table, seed](char* m, std::size_t n) { ScrambleMessage(m, n, seed, table); });
+                         [&table, seed](char* m, std::size_t n) { QJT_ScrambleMessage(m, n, seed, table); });
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ class OpenGroups {
 
 }  // namespace
 
-void EncodeStream(const std::string& path, QJT_JsonTexts texts, cQJT_BufferEncoder& encoder,
+void EncodeStream(const std::string& path, QJT_JsonTexts texts, cQJT_BufferEncoder& encoder, bool plain,
                   const std::function<void(QJT_String&)>& message) {
   InputFile input(path);
   QJT_JsonStreamReader reader(input.Stream(), texts);
@@ -80,7 +80,8 @@ void EncodeStream(const std::string& path, QJT_JsonTexts texts, cQJT_BufferEncod
     groups.Delivered(reader.CallName(), reader.Line());
     if (reader.IsEndTransaction()) {
       QJT_String text;
-      if (encoder.EncodeEnd(text) != 0) throw ToolError(at() + "the message is too long for the encoder");
+      if ((plain ? encoder.EncodeEndPlain(text) : encoder.EncodeEnd(text)) != 0)
+        throw ToolError(at() + "the message is too long for the encoder");
       message(text);
       begun = 0;
     }

@@ -15,9 +15,10 @@ namespace qjt::cli {
 
 // Reads the stream in the file "path" (texts spelled as "texts") into
 // "encoder" and hands each finished message to "message" (scrambled, as
-// EncodeEnd gives it). Throws ToolError naming the line of the first call
-// that is malformed or out of order.
-void EncodeStream(const std::string& path, QJT_JsonTexts texts, cQJT_BufferEncoder& encoder,
+// EncodeEnd gives it, or with "plain" as EncodeEndPlain does). Throws
+// ToolError naming the line of the first call that is malformed or out of
+// order.
+void EncodeStream(const std::string& path, QJT_JsonTexts texts, cQJT_BufferEncoder& encoder, bool plain,
                   const std::function<void(QJT_String&)>& message);
 
 }  // namespace qjt::cli

@@ -25,7 +25,7 @@ int Run(const Options& options) {
   {
     cQJT_BufferEncoder encoder;  // closes the trace when it goes
     encoder.SetDump(output.LibraryPath().c_str());
-    EncodeStream(options.input, ParseTexts(options.texts), encoder, [](QJT_String&) {});
+    EncodeStream(options.input, ParseTexts(options.texts), encoder, true, [](QJT_String&) {});
   }
   output.Commit();
   return kDone;

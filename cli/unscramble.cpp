@@ -8,7 +8,7 @@
 #include "cli/message_file.h"
 #include "cli/subcommand.h"
 #include "cli/tool_error.h"
-#include "codec/scramble.h"
+#include "qjt/scramble.h"
 
 namespace qjt::cli::unscramble {
 
@@ -26,7 +26,7 @@ int Run(const Options& options) {
   MessageForm bare;
   bare.bare = true;
   return RewriteMessages(options.input, options.output, false, bare,
-                         [&table](char* m, std::size_t n) { UnscrambleMessage(m, n, table); });
+                         [&table](char* m, std::size_t n) { QJT_UnscrambleMessage(m, n, table); });
 }
 
 }  // namespace

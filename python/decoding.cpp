@@ -18,7 +18,6 @@
 #include "python/consumer.h"
 #include "python/decode_targets.h"
 #include "python/docs.h"
-#include "python/temporary_file.h"
 #include "qjt/decode_report.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
@@ -43,11 +42,11 @@ std::string FileContents(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The text a listing wrote to "file"; bytes that are not UTF-8 stay as
-// surrogate escapes, so nothing is lost.
-py::str FileText(const TemporaryFile& file) {
-  const std::string text = file.Read();
-  PyObject* s = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+// The text of a listing; bytes that are not UTF-8 stay as surrogate
+// escapes, so nothing is lost.
+py::str ListingText(const QJT_String& listing) {
+  const char* const text = listing;
+  PyObject* s = PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(std::strlen(text)), "surrogateescape");
   if (s == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(s);
 }
@@ -89,9 +88,9 @@ class Dictionary {
   std::vector<QJT_DictionaryProblem> Check() const { return QJT_CheckDictionary(*data_->dtd); }
 
   py::str Listing() const {
-    TemporaryFile file;
-    data_->decoder.DumpDTD(file.Path().c_str());
-    return FileText(file);
+    QJT_String listing;
+    data_->decoder.DumpDTD(listing);
+    return ListingText(listing);
   }
 
  private:
@@ -167,9 +166,9 @@ class Filter {
   const std::shared_ptr<DictionaryData>& Dictionary() const { return data_; }
 
   py::str Listing() const {
-    TemporaryFile file;
-    data_->decoder.DumpFilter(&bits_.GetFilterData(), file.Path().c_str());
-    return FileText(file);
+    QJT_String listing;
+    data_->decoder.DumpFilter(&bits_.GetFilterData(), listing);
+    return ListingText(listing);
   }
 
  private:

@@ -10,13 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "codec/scramble.h"
 #include "python/arguments.h"
 #include "python/docs.h"
 #include "python/records.h"
 #include "python/schema_names.h"
 #include "python/stream_encoder.h"
-#include "python/temporary_file.h"
 #include "python/texts.h"
 #include "schema/stream_schema.h"
 
@@ -161,9 +159,7 @@ void AddEncoding(py::module_& m) {
       [](const py::bytes& plain, const py::object& table) {
         const QJT_ScrambleTable t = TableArgument(table);
         const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
-        return Transformed(plain, [&](char* p, std::size_t n) {
-          if (n >= 3) qjt::ScrambleMessage(p, n, seed, t);
-        });
+        return Transformed(plain, [&](char* p, std::size_t n) { QJT_ScrambleMessage(p, n, seed, t); });
       },
       py::arg("plain"), py::kw_only(), py::arg("table") = py::none(), Doc("scramble"));
 
@@ -171,7 +167,7 @@ void AddEncoding(py::module_& m) {
       "unscramble",
       [](const py::bytes& message, const py::object& table) {
         const QJT_ScrambleTable t = TableArgument(table);
-        return Transformed(message, [&](char* p, std::size_t n) { qjt::UnscrambleMessage(p, n, t); });
+        return Transformed(message, [&](char* p, std::size_t n) { QJT_UnscrambleMessage(p, n, t); });
       },
       py::arg("message"), py::kw_only(), py::arg("table") = py::none(), Doc("unscramble"));
 
@@ -203,13 +199,12 @@ void AddEncoding(py::module_& m) {
   m.def(
       "trace",
       [](const py::iterable& records, const std::string& texts) {
-        TemporaryFile file;
+        std::string text;
         {
           Encoder encoder(py::none(), false, texts);
-          encoder.Engine()->TraceTo(file.Path().c_str());
+          encoder.Engine()->TraceTo(text);
           encoder.CallAll(records);
         }
-        const std::string text = file.Read();
         const char* errors = TextsArgument(texts) == text::TextMode::utf8 ? "surrogateescape" : nullptr;
         PyObject* s =
             errors != nullptr

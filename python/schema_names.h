@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "core/ascii.h"
 #include "schema/stream_schema.h"
 
 namespace qjt::python {
@@ -19,7 +18,7 @@ inline std::string SnakeCase(const char* name) {
   for (const char* p = name; *p != '\0'; ++p) {
     const bool upper = *p >= 'A' && *p <= 'Z';
     if (upper && p != name && p[-1] >= 'a' && p[-1] <= 'z') s += '_';
-    s += qjt::AsciiLower(*p);
+    s += upper ? static_cast<char>(*p - 'A' + 'a') : *p;
   }
   return s;
 }

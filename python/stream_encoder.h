@@ -7,11 +7,14 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "python/records.h"
 #include "qjt/encoder.h"
 #include "qjt/string.h"
+#include "qjt/text_sink.h"
 
 namespace qjt::python {
 
@@ -20,9 +23,9 @@ class StreamEncoder : public RecordTarget {
   // "plain": keep the messages' plain texts instead of the scrambled ones.
   StreamEncoder(const QJT_ScrambleTable& table, bool plain);
 
-  // Traces every call to the file "path" (see cQJT_BufferEncoder::SetDump);
-  // the trace is complete once the encoder is destroyed.
-  void TraceTo(const char* path) { encoder_.SetDump(path); }
+  // Traces every call into "trace" (see cQJT_BufferEncoder::SetDump), which
+  // must outlive the encoder; the trace is complete once it is destroyed.
+  void TraceTo(std::string& trace) { encoder_.SetDump(QJT_TextSink{Append, &trace}); }
 
   QJT_OutputInterface& Output() override { return *output_; }
   void StartTransaction(unsigned short clientProduct) override;
@@ -36,9 +39,12 @@ class StreamEncoder : public RecordTarget {
   bool InTransaction() const { return inTransaction_; }
 
  private:
+  static void Append(void* trace, const char* text, std::size_t length) {
+    static_cast<std::string*>(trace)->append(text, length);
+  }
+
   cQJT_BufferEncoder encoder_;
   QJT_OutputInterface* output_ = nullptr;
-  QJT_ScrambleTable table_;
   bool plain_;
   bool inTransaction_ = false;
   QJT_String message_;  // reused: its buffer only grows
