@@ -44,6 +44,24 @@ bool QJT_StartsWithFrame(const char* data, std::size_t size) {
          static_cast<unsigned char>(data[1]) == kFrameMagic1;
 }
 
+const char* QJT_FrameProblemName(QJT_FrameProblemKind kind) {
+  switch (kind) {
+    case QJT_FrameProblemKind::kDamaged:
+      return "damaged";
+    case QJT_FrameProblemKind::kTooLong:
+      return "too_long";
+    case QJT_FrameProblemKind::kNotFrame:
+      return "not_frame";
+    case QJT_FrameProblemKind::kTornTail:
+      return "torn_tail";
+    case QJT_FrameProblemKind::kSequenceGap:
+      return "sequence_gap";
+    case QJT_FrameProblemKind::kSequenceRepeat:
+      return "sequence_repeat";
+  }
+  return "unknown";
+}
+
 std::string QJT_FrameProblemText(const QJT_FrameProblem& problem) {
   std::string text = "byte " + std::to_string(problem.offset) + ": ";
   const std::string skipped = std::to_string(problem.size) + (problem.size == 1 ? " byte" : " bytes");

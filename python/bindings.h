@@ -11,6 +11,8 @@ namespace qjt::python {
 void AddEncoding(pybind11::module_& m);
 // Decoding: Problem, Dictionary, Filter, Report, decode, decode_report.
 void AddDecoding(pybind11::module_& m);
+// Framing: frame, Frame, FrameProblem, FrameReader, MessageFile, read_messages.
+void AddFraming(pybind11::module_& m);
 
 }  // namespace qjt::python
 

@@ -9,4 +9,5 @@ PYBIND11_MODULE(qjt, m) {
   m.attr("__version__") = QJT_PYTHON_VERSION;
   qjt::python::AddEncoding(m);
   qjt::python::AddDecoding(m);
+  qjt::python::AddFraming(m);
 }

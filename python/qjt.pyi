@@ -388,3 +388,78 @@ def decode_report(message: bytes, dictionary: Dictionary, *, filter: Optional[Fi
 
     Runs without the GIL, so several threads check messages at once.
     """
+
+def frame(message: bytes, sequence: int = 0, schema: Optional[int] = None) -> bytes:
+    """The frame of a message: a header with its length, sequence number
+    (unsigned 64-bit) and, when given, schema id (unsigned 64-bit), the
+    message unchanged, and a CRC32C over all of it (docs/formats.md gives the
+    layout). Frames written one after another make a framed file, as the tool
+    writes it; appending and concatenating keep it one.
+    """
+
+class Frame:
+    """A frame whose check holds, as a FrameReader hands it out."""
+
+    message: bytes
+    """The message the frame carries, as decode takes it."""
+    sequence: int
+    """Its sequence number."""
+    schema: Optional[int]
+    """Its schema id, or None when it carries none."""
+    offset: int
+    """The byte offset of the frame's first byte in the reader's input."""
+
+class FrameProblem:
+    """What a FrameReader found wrong; str() gives one line, e.g.
+    "byte 120: damaged frame (its check fails), 37 bytes skipped"."""
+
+    kind: str
+    """"damaged" (the check fails), "too_long" (over the reader's limit),
+    "not_frame" (bytes that begin no frame), "torn_tail" (the input ends inside
+    a frame), "sequence_gap" or "sequence_repeat"."""
+    offset: int
+    """The byte offset of its first byte (of the frame, for the sequence kinds)."""
+    size: int
+    """The bytes skipped, or left in a torn tail; 0 for the sequence kinds."""
+    expected: int
+    """The sequence kinds: the sequence number that would have followed."""
+    sequence: int
+    """The sequence kinds: the sequence number found."""
+
+class FrameReader:
+    """Splits a stream of frames, fed as bytes in pieces of any size, into
+    verified messages. A frame whose check fails is never handed out: the
+    reader reports it and goes on at the next sound frame. It holds at most
+    one frame."""
+
+    def __init__(self, *, max_message: int = 64 << 20) -> None:
+        """max_message: frames of longer messages are reported as "too_long"."""
+    def feed(self, data: bytes) -> list[Union[Frame, FrameProblem]]:
+        """Reads the next bytes of the input and returns the frames and problems
+        they complete, in the order of the input."""
+    def finish(self) -> list[Union[Frame, FrameProblem]]:
+        """Ends the input and returns what the bytes still held make: a torn
+        tail, or damage followed by sound frames. Call once, after the last
+        feed."""
+    counts: dict[str, int]
+    """What was found so far: bytes, messages, message_bytes, damaged,
+    skipped_bytes, not_frame, torn_tail, gaps, repeats."""
+    sound: bool
+    """True while nothing has been found wrong."""
+
+class MessageFile:
+    """The messages of one file, read one at a time (see read_messages)."""
+
+    def __iter__(self) -> "MessageFile": ...
+    def __next__(self) -> bytes:
+        """The next message of the file."""
+
+def read_messages(path: str, *, problems: Optional[list[FrameProblem]] = None) -> MessageFile:
+    """The messages of a message file, framed or NUL-ended (told apart by its
+    first byte), as an iterator of bytes that holds one piece of the file at a
+    time. In a framed file a frame whose check fails is never handed out: the
+    first problem raises ValueError naming the file and the byte, unless a list
+    is given as problems, which then receives every FrameProblem while the
+    sound messages are still read. A NUL-ended file has no checks; its empty
+    messages are skipped.
+    """

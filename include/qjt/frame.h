@@ -87,6 +87,11 @@ struct QJT_FrameProblem {
   std::uint64_t sequence = 0;  // sequence problems: the number found
 };
 
+// The name of "kind", stable from release to release, for tools to print:
+// "damaged", "too_long", "not_frame", "torn_tail", "sequence_gap" or
+// "sequence_repeat".
+QJT_EXPORT const char* QJT_FrameProblemName(QJT_FrameProblemKind kind);
+
 // The problem in one line without a line end, such as "byte 120: damaged
 // frame, 37 bytes skipped" or "byte 300: sequence 7 where 5 was expected
 // (2 missing)".
