@@ -3,6 +3,7 @@
 // decode report's fault at its offset. No dictionary is needed; one adds
 // names and kinds where it can.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -200,7 +201,11 @@ int Run(const Options& options) {
 
   int status = kDone;
   std::string message;
-  while (reader.Next(message)) {
+  for (;;) {
+    const bool more = reader.Next(message);
+    // A frame that fails its check is reported, never listed.
+    status = std::max(status, ReportFrameProblems(reader, input.Name()));
+    if (!more) break;
     QJT_DecodeReport report;
     QJT_InputBase none;
     if (options.plain) {
@@ -236,7 +241,7 @@ RunSubcommand Declare(CLI::App& command) {
       "\\xNN), indented by nesting. A line \"** fault at byte N: ...\" stands where\n"
       "the decode report puts the message's first fault; from where the text\n"
       "stops following the grammar, the rest is one unreadable record.");
-  AddInput(command, o.input, "The messages, each ended by a NUL byte");
+  AddInput(command, o.input, "The messages, framed or NUL-ended");
   command.add_option("--dictionary", o.dictionary, "Add names and kinds from this dictionary (JSON)")
       ->option_text("FILE");
   command.add_option("--format", o.format, "text (default), or jsonl: one JSON object a record")
