@@ -12,6 +12,7 @@
 #include "cli/common_options.h"
 #include "cli/dictionary_file.h"
 #include "cli/files.h"
+#include "cli/geometry_lines.h"
 #include "cli/message_file.h"
 #include "cli/subcommand.h"
 #include "cli/tool_error.h"
@@ -21,6 +22,7 @@
 #include "qjt/dictionary_index.h"
 #include "qjt/filter.h"
 #include "qjt/filter_builder.h"
+#include "qjt/geometry_text.h"
 #include "qjt/json.h"
 #include "qjt/scramble.h"
 #include "schema/stream_schema.h"
@@ -41,6 +43,8 @@ struct Options {
   bool cleanOnly = false;
   bool names = false;
   bool objects = false;
+  std::string geometry;  // "--geometry": geojson or wkt instead of the calls
+  double tolerance = QJT_kDefaultTolerance;
   QJT_DecodeLimits limits;  // the "--max-..." options; each off unless given
 };
 
@@ -109,6 +113,9 @@ int Run(const Options& options) {
   if (trace && (options.names || options.objects)) {
     throw ToolError(std::string(options.names ? "--names" : "--objects") + ": not with --format trace");
   }
+  if (!options.geometry.empty() && (trace || options.names || options.objects)) {
+    throw ToolError("--geometry: not with --format trace, --names or --objects");
+  }
   const QJT_JsonTexts texts = ParseTexts(options.texts);
   cQJT_BufferDecoder decoder(0, dictionary.GetDTD(), table);
   QJT_FilterBits filterBits;
@@ -120,8 +127,13 @@ int Run(const Options& options) {
   std::unique_ptr<QJT_DictionaryIndex> index;  // for --names
   JsonOutput writer;
   Discard discard;
+  std::unique_ptr<GeometryLines> geometryLines;
   QJT_InputInterface* sink = nullptr;
-  if (trace) {
+  if (!options.geometry.empty()) {
+    geometryLines =
+        std::make_unique<GeometryLines>(output.Stream(), options.geometry == "geojson", options.tolerance);
+    sink = geometryLines.get();
+  } else if (trace) {
     sink = QJT_Debug::AddDump(&discard, output.LibraryPath().c_str());
   } else {
     QJT_JsonWriteOptions writeOptions;
@@ -227,6 +239,16 @@ RunSubcommand Declare(CLI::App& command) {
       "Deliver nothing of a message with a fault or a dropped value (its report still says why)");
   AddTexts(command, o.texts);
   AddOutput(command, o.output);
+  command
+      .add_option("--geometry", o.geometry,
+                  "Write only the geometries, one JSON line each: a GeoJSON Feature, or WKT (arcs kept)")
+      ->check(CLI::IsMember({"geojson", "wkt"}))
+      ->option_text("geojson|wkt");
+  command
+      .add_option("--tolerance", o.tolerance,
+                  "GeoJSON's arcs become chords within this distance of the arc (default 1)")
+      ->check(CLI::PositiveNumber)
+      ->option_text("UNITS");
   AddLimit(command, "--max-message-bytes", o.limits.messageBytes,
            "Read no message longer than N bytes: it is a fault and delivers nothing");
   AddLimit(command, "--max-text-bytes", o.limits.textBytes, "Pass over a text value longer than N bytes");

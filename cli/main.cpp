@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   qjt::cli::RunSubcommand run;
   for (const Subcommand& entry : kSubcommands) {
-    CLI::App* command = app.add_subcommand(entry.name, entry.summary);
+    std::string name = entry.name;
+    std::replace(name.begin(), name.end(), '_', '-');
+    CLI::App* command = app.add_subcommand(name, entry.summary);
     const qjt::cli::RunSubcommand declared = entry.declare(*command);
     command->footer(command->get_footer() + "\n\n" + kSeeMain);
     command->callback([&run, declared] { run = declared; });

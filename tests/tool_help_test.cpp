@@ -47,7 +47,8 @@ TEST(ToolHelp, EveryHelpFitsEightyColumnsAndSharedTextIsSaidOnce) {
   EXPECT_NE(main.out.find("Formats ("), std::string::npos);
   const std::vector<std::string> names = Subcommands();
   EXPECT_EQ(names, (std::vector<std::string>{"encode", "decode", "trace", "unscramble", "scramble", "verify",
-                                             "dictionary", "filter", "inspect", "help"}));
+                                             "dictionary", "filter", "inspect", "render", "check-geometry",
+                                             "help"}));
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const Result help = Qjt(name + " --help");

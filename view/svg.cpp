@@ -2,8 +2,6 @@
 // document itself is view/svg_drawing.cpp's.
 #include "qjt/svg.h"
 
-#include <algorithm>
-
 #include "view/svg_drawing.h"
 
 namespace {
@@ -54,84 +52,65 @@ std::string QJT_GeometrySvg(const QJT_Geometry& geometry, const QJT_SvgSettings&
 
 struct QJT_SvgCollector::State {
   struct Object {
-    QJT_UID uid;
+    std::string name;  // "(1000, 1) Cable"
     Style style;
     std::vector<std::unique_ptr<QJT_Geometry>> geometries;
     bool geometryDeleted = false;
   };
 
-  const QJT_DTD* dtd;
-  QJT_GeometryCheckSettings check;
-  std::vector<QJT_UID> selected;
+  explicit State(const QJT_DTD* dtd, const QJT_GeometryCheckSettings& settings) : check(dtd, settings) {}
+
+  // Tracks the objects, selects them and checks their geometry.
+  QJT_GeometryStreamCheck check;
   std::vector<Object> objects;
   Object* current = nullptr;  // the object whose calls are coming in, if collected
-  std::vector<std::string> problems;
-  int geometries = 0;
 
-  // The type's name in the dictionary, or "".
-  std::string TypeName(short type) const {
-    if (dtd == nullptr || type < 0) return "";
-    const int domain = type / 1000, local = type % 1000;
-    if (domain >= dtd->domainCount || dtd->domains == nullptr) return "";
-    const QJT_DTDDomain& d = dtd->domains[domain];
-    if (local >= d.objectCount || d.objects == nullptr || d.objects[local].name == nullptr) return "";
-    return d.objects[local].name;
-  }
-
-  std::string Describe(const Object& object) const {
-    std::string text = "(" + std::to_string(object.uid.type) + ", " + std::to_string(object.uid.id) + ")";
-    const std::string name = TypeName(object.uid.type);
-    if (!name.empty()) text += " " + name;
-    return text;
-  }
-
-  void Begin(QJT_UID uid, Style style) {
+  void Begin(Style style) {
     current = nullptr;
-    if (!selected.empty() && std::find(selected.begin(), selected.end(), uid) == selected.end()) return;
-    objects.push_back(Object{uid, style, {}, false});
+    if (!check.InSelectedObject()) return;
+    objects.push_back(Object{check.CurrentObject(), style, {}, false});
     current = &objects.back();
   }
 };
 
 QJT_SvgCollector::QJT_SvgCollector(const QJT_DTD* dtd, const QJT_GeometryCheckSettings& check)
-    : state(new State{dtd, check, {}, {}, nullptr, {}, 0}) {}
+    : state(new State(dtd, check)) {}
 
 QJT_SvgCollector::~QJT_SvgCollector() = default;
 
-void QJT_SvgCollector::Select(QJT_UID object) { state->selected.push_back(object); }
+void QJT_SvgCollector::Select(QJT_UID object) { state->check.Select(object); }
 
 int QJT_SvgCollector::OnAddObject(QJT_UID object) {
-  state->Begin(object, Style::kAdded);
+  state->check.OnAddObject(object);
+  state->Begin(Style::kAdded);
   return 0;
 }
 
 int QJT_SvgCollector::OnModifyObject(QJT_UID object) {
-  state->Begin(object, Style::kModified);
+  state->check.OnModifyObject(object);
+  state->Begin(Style::kModified);
   return 0;
 }
 
 int QJT_SvgCollector::OnDeleteObject(QJT_UID object) {
-  // A deletion has no end call: nothing after it belongs to it.
-  state->Begin(object, Style::kDeleted);
+  // Listed, though a deletion carries nothing after it.
+  state->check.OnAddObject(object);
+  state->Begin(Style::kDeleted);
+  state->check.OnDeleteObject(object);
   state->current = nullptr;
   return 0;
 }
 
 int QJT_SvgCollector::OnEndObjectUpdate() {
+  state->check.OnEndObjectUpdate();
   state->current = nullptr;
   return 0;
 }
 
 int QJT_SvgCollector::OnAddGeometry(QJT_Geometry* geometry) {
   if (state->current == nullptr || geometry == nullptr) return 0;
-  State::Object& object = *state->current;
-  std::vector<QJT_GeometryProblem> problems;
-  QJT_CheckGeometry(*geometry, problems, state->check);
-  const std::string where =
-      "object " + state->Describe(object) + " geometry " + std::to_string(object.geometries.size()) + ": ";
-  for (const QJT_GeometryProblem& problem : problems) state->problems.push_back(where + problem.text);
-  object.geometries.push_back(Copy(*geometry));
-  ++state->geometries;
+  state->check.OnAddGeometry(geometry);
+  state->current->geometries.push_back(Copy(*geometry));
   return 0;
 }
 
@@ -140,29 +119,33 @@ int QJT_SvgCollector::OnDeleteGeometry() {
   return 0;
 }
 
-const std::vector<std::string>& QJT_SvgCollector::Problems() const { return state->problems; }
+const std::vector<std::string>& QJT_SvgCollector::Problems() const { return state->check.Problems(); }
 
-int QJT_SvgCollector::GeometryCount() const { return state->geometries; }
+int QJT_SvgCollector::GeometryCount() const { return state->check.GeometryCount(); }
 
 std::string QJT_SvgCollector::Svg(const QJT_SvgSettings& settings) const {
   std::vector<SvgGroup> groups;
   SvgLegend legend;
   legend.shown = true;
   for (const State::Object& object : state->objects) {
-    const char* action = object.style == Style::kAdded      ? "added"
-                         : object.style == Style::kModified ? "modified"
-                                                            : "deleted";
-    (object.style == Style::kAdded      ? legend.added
-     : object.style == Style::kModified ? legend.modified
-                                        : legend.deleted)++;
+    const char* action = "deleted";
+    int* count = &legend.deleted;
+    if (object.style == Style::kAdded) {
+      action = "added";
+      count = &legend.added;
+    } else if (object.style == Style::kModified) {
+      action = "modified";
+      count = &legend.modified;
+    }
+    ++*count;
     SvgGroup group;
-    group.title = state->Describe(object) + ": " + action;
+    group.title = object.name + ": " + action;
     if (object.geometryDeleted) group.title += ", geometry deleted";
     group.style = object.style;
     for (const auto& g : object.geometries) group.geometries.push_back(g.get());
     groups.push_back(std::move(group));
   }
   const std::string title = "qjt drawing: " + std::to_string(state->objects.size()) + " objects, " +
-                            std::to_string(state->geometries) + " geometries";
-  return qjt::view::DrawSvg(groups, title, state->problems, legend, settings);
+                            std::to_string(GeometryCount()) + " geometries";
+  return qjt::view::DrawSvg(groups, title, Problems(), legend, settings);
 }

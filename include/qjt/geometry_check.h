@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "qjt/dictionary.h"
 #include "qjt/geometry.h"
 #include "qjt/geometry_text.h"
+#include "qjt/input_base.h"
+#include "qjt/types.h"
 #include "qjt/view_export.h"
 
 // What is wrong.
@@ -64,5 +69,43 @@ QJT_VIEW_EXPORT const char* QJT_GeometryFaultName(QJT_GeometryFault fault);
 // encloses its area counter-clockwise, -1 clockwise, 0 when its signed area,
 // arcs counted exactly, is 0.
 QJT_VIEW_EXPORT int QJT_RingOrientation(const QJT_Polyline& polyline);
+
+// A consumer that checks every geometry of a decoded stream as it arrives and
+// keeps only the problems found, each as one line naming its object: "object
+// (1000, 1) Cable geometry 0: polyline 0 vertex 2: not-closed: ...". The type
+// name comes from the dictionary. One thread at a time.
+class QJT_VIEW_EXPORT QJT_GeometryStreamCheck : public QJT_InputBase {
+ public:
+  // "dtd" (not owned, may be null: no type names) must outlive the check.
+  explicit QJT_GeometryStreamCheck(const QJT_DTD* dtd = nullptr,
+                                   const QJT_GeometryCheckSettings& settings = QJT_GeometryCheckSettings());
+  ~QJT_GeometryStreamCheck() override;
+  QJT_GeometryStreamCheck(const QJT_GeometryStreamCheck&) = delete;
+  QJT_GeometryStreamCheck& operator=(const QJT_GeometryStreamCheck&) = delete;
+
+  // Checks only the object "object" (may be called again for more); by
+  // default every object's geometry is checked.
+  void Select(QJT_UID object);
+  // Whether the object whose calls are coming in is selected (false outside
+  // an object and after a deletion).
+  bool InSelectedObject() const;
+  // The object whose calls are coming in: "(1000, 1) Cable".
+  const std::string& CurrentObject() const;
+
+  // The problems found so far, in the order received.
+  const std::vector<std::string>& Problems() const;
+  // How many geometries of selected objects were checked.
+  int GeometryCount() const;
+
+  int OnAddObject(QJT_UID object) override;
+  int OnModifyObject(QJT_UID object) override;
+  int OnDeleteObject(QJT_UID object) override;
+  int OnEndObjectUpdate() override;
+  int OnAddGeometry(QJT_Geometry* geometry) override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state;
+};
 
 #endif  // QJT_GEOMETRY_CHECK_H
