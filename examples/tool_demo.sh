@@ -39,3 +39,9 @@ echo "== qjt verify damaged.msg cut.msg (status 1)"
 if "$qjt" verify "$work/damaged.msg" "$work/cut.msg"; then exit 1; fi
 echo "== qjt decode damaged.msg: the damaged frame is reported and skipped, the next one decoded (status 1)"
 "$qjt" decode "$work/damaged.msg" --dictionary "$here/dictionary.json" | tail -n 2 || true
+echo "== qjt render stream.msg --dictionary examples/dictionary.json -o stream.svg"
+"$qjt" render "$work/stream.msg" --dictionary "$here/dictionary.json" -o "$work/stream.svg"
+echo "wrote $work/stream.svg ($(wc -c <"$work/stream.svg") bytes); its geometry as WKT:"
+"$qjt" decode "$work/stream.msg" --dictionary "$here/dictionary.json" --geometry wkt
+echo "== qjt check-geometry stream.msg"
+"$qjt" check-geometry "$work/stream.msg" --dictionary "$here/dictionary.json"
