@@ -94,28 +94,7 @@ class Lister : public QJT_RawVisitor {
   }
 
  private:
-  // What the dictionary says of the record, or "".
-  std::string Annotation(const QJT_RawRecord& r) const {
-    std::string note;
-    if (r.hasUid) {
-      note = "(" + std::to_string(r.uid.type) + ", " + std::to_string(r.uid.id) + ")";
-      const QJT_ObjectTypeEntry* type = names_ != nullptr ? names_->ObjectType(r.uid.type) : nullptr;
-      if (type != nullptr && type->name != nullptr) note += std::string(" ") + type->name;
-    }
-    if (names_ == nullptr) return note;
-    if (r.kind == QJT_RawAttribute || r.kind == QJT_RawDeletedAttribute) {
-      const std::int32_t number = r.kind == QJT_RawAttribute ? r.key : -1 - r.key;
-      const QJT_AttributeEntry* entry = names_->Attribute(number);
-      if (entry == nullptr) return "not in the dictionary";
-      note = entry->name != nullptr ? entry->name : "(no name)";
-      if (r.kind == QJT_RawAttribute) {
-        note += ": ";
-        note += entry->delivered ? QJT_AttributeTypeName(entry->kind) : "no kind, not delivered";
-        if (entry->enumerator != nullptr) note += std::string(" (") + entry->typeName + ")";
-      }
-    }
-    return note;
-  }
+  std::string Annotation(const QJT_RawRecord& r) const { return QJT_DescribeRawRecord(r, names_).c_str(); }
 
   void Text(const QJT_RawRecord& r) {
     char offset[24];

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "qjt/dictionary_index.h"
 #include "qjt/export.h"
+#include "qjt/string.h"
 #include "qjt/types.h"
 
 // What a record is, from its key and where it stands. QJT_RawRecordName
@@ -79,5 +81,13 @@ QJT_EXPORT const char* QJT_RawRecordName(QJT_RawRecordKind kind);
 // walked by the grammar (the whole "length" for a well-formed text).
 // Time is linear in "length", whatever the text holds.
 QJT_EXPORT std::size_t QJT_WalkPlainText(const char* text, std::size_t length, QJT_RawVisitor& visitor);
+
+// What a record means, in a few words for a listing, or an empty text: a
+// UID as "(1000, 5)", with its object type's name from "names" (may be
+// null); with "names", an attribute as its name and the kind the decoder
+// delivers it in ("label: string", "status: short (NetE_Status)", "no
+// kind, not delivered", "not in the dictionary") and a deleted attribute
+// as its name.
+QJT_EXPORT QJT_String QJT_DescribeRawRecord(const QJT_RawRecord& record, const QJT_DictionaryIndex* names);
 
 #endif  // QJT_INSPECT_H
