@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,11 @@
 #include "qjt/dictionary.h"
 #include "qjt/dictionary_builder.h"
 #include "qjt/dictionary_check.h"
+#include "qjt/dictionary_index.h"
 #include "qjt/filter.h"
 #include "qjt/filter_builder.h"
+#include "qjt/input_base.h"
+#include "qjt/inspect.h"
 #include "qjt/json.h"
 
 namespace py = pybind11;
@@ -60,8 +64,71 @@ struct DictionaryData {
   const QJT_DTD* dtd;
   cQJT_BufferDecoder decoder;
 
-  explicit DictionaryData(QJT_Dictionary&& d) : owned(std::move(d)), dtd(&owned.GetDTD()), decoder(0, *dtd) {}
+  QJT_DictionaryIndex index;  // its lookups by number and by name
+
+  explicit DictionaryData(QJT_Dictionary&& d)
+      : owned(std::move(d)), dtd(&owned.GetDTD()), decoder(0, *dtd), index(*dtd) {}
 };
+
+// A name of the dictionary's as a str (UTF-8, else latin-1), or None.
+py::object Name(const char* name) {
+  if (name == nullptr) return py::none();
+  const std::size_t n = std::strlen(name);
+  PyObject* s = PyUnicode_DecodeUTF8(name, static_cast<Py_ssize_t>(n), nullptr);
+  if (s == nullptr) {
+    PyErr_Clear();
+    s = PyUnicode_DecodeLatin1(name, static_cast<Py_ssize_t>(n), nullptr);
+  }
+  if (s == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(s);
+}
+
+py::object AttributeDict(const QJT_AttributeEntry* a) {
+  if (a == nullptr) return py::none();
+  py::dict d;
+  d["number"] = a->number;
+  d["name"] = Name(a->name);
+  d["type"] = Name(a->typeName);
+  d["kind"] = a->delivered ? Name(QJT_AttributeTypeName(a->kind)) : py::none();
+  d["enumerated"] = a->enumerator != nullptr ? Name(a->enumerator->name) : py::none();
+  d["prefix"] = Name(a->prefix);
+  return std::move(d);
+}
+
+py::object ObjectTypeDict(const QJT_ObjectTypeEntry* o) {
+  if (o == nullptr) return py::none();
+  py::dict d;
+  d["number"] = o->number;
+  d["name"] = Name(o->name);
+  py::list attributes;
+  for (std::int32_t i = 0; o->type->attributes != nullptr && i < o->type->attributeCount; ++i) {
+    attributes.append(o->type->attributes[i]);
+  }
+  d["attributes"] = attributes;
+  py::list relations;
+  for (std::int32_t i = 0; o->type->relations != nullptr && i < o->type->relationCount; ++i) {
+    py::dict r;
+    r["number"] = o->type->relations[i].number;
+    r["target"] = o->type->relations[i].target;
+    relations.append(r);
+  }
+  d["relations"] = relations;
+  d["prefix"] = Name(o->prefix);
+  return std::move(d);
+}
+
+py::object EnumeratorDict(const QJT_DTDEnumerator* e) {
+  if (e == nullptr) return py::none();
+  py::dict d;
+  d["name"] = Name(e->name);
+  d["kind"] = e->kind == static_cast<std::int32_t>(QJT_EnumeratorKind::kList)     ? py::str("list")
+              : e->kind == static_cast<std::int32_t>(QJT_EnumeratorKind::kBitSet) ? py::str("bits")
+                                                                                  : py::str("none");
+  py::list values;
+  for (std::int32_t i = 0; e->values != nullptr && i < e->valueCount; ++i) values.append(Name(e->values[i]));
+  d["values"] = values;
+  return std::move(d);
+}
 
 class Dictionary {
  public:
@@ -93,7 +160,46 @@ class Dictionary {
     return ListingText(listing);
   }
 
+  // The lookups, by number (an int) or by name (a str); None when absent.
+  py::object Attribute(const py::handle& entry) const {
+    if (PyUnicode_Check(entry.ptr())) return AttributeDict(data_->index.Attribute(entry.cast<std::string>()));
+    return AttributeDict(data_->index.Attribute(Number(entry)));
+  }
+  py::object ObjectType(const py::handle& entry) const {
+    if (PyUnicode_Check(entry.ptr()))
+      return ObjectTypeDict(data_->index.ObjectType(entry.cast<std::string>()));
+    return ObjectTypeDict(data_->index.ObjectType(Number(entry)));
+  }
+  py::object Enumerator(const std::string& name) const {
+    return EnumeratorDict(data_->index.Enumerator(name));
+  }
+  // The names of "value" of the enumerated attribute "attribute".
+  py::list ValueNames(const py::handle& attribute, int value) const {
+    const QJT_AttributeEntry* a = PyUnicode_Check(attribute.ptr())
+                                      ? data_->index.Attribute(attribute.cast<std::string>())
+                                      : data_->index.Attribute(Number(attribute));
+    if (a == nullptr) throw py::key_error("no attribute " + py::repr(attribute).cast<std::string>());
+    py::list names;
+    if (a->enumerator == nullptr || value < INT16_MIN || value > INT16_MAX) return names;
+    QJT_DictionaryIndex::EnumeratedNames(
+        *a->enumerator, static_cast<short>(value),
+        [](void* list, const char* name) { static_cast<py::list*>(list)->append(Name(name)); }, &names);
+    return names;
+  }
+
  private:
+  // An entry's number: an int of 32 bits.
+  static std::int32_t Number(const py::handle& v) {
+    if (!PyLong_Check(v.ptr()) || PyBool_Check(v.ptr())) {
+      throw py::type_error("an entry is an int (its number) or a str (its name), not " +
+                           py::repr(v).cast<std::string>());
+    }
+    int overflow = 0;
+    const long long n = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);
+    if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
+    return overflow != 0 || n < INT32_MIN || n > INT32_MAX ? -1 : static_cast<std::int32_t>(n);
+  }
+
   std::shared_ptr<DictionaryData> data_;
 };
 
@@ -246,12 +352,51 @@ Report Decode(const DictionaryData& dictionary, const DecodeOptions& options, st
   return report;
 }
 
+// The calls as the tool's JSON views spell them, with the dictionary's
+// names (--names) or as one record per object (--objects), each line made
+// a dict by Python's json module: the same dicts as the tool's lines.
+py::object DecodeView(const DictionaryData& dictionary, const DecodeOptions& options, std::string_view text,
+                      TextMode mode, bool objects) {
+  if (!mode) throw py::value_error("names and objects spell texts as str: texts must be utf-8 or latin1");
+  std::ostringstream out;
+  QJT_JsonWriteOptions spelling;
+  spelling.texts = *mode;
+  spelling.names = &dictionary.index;
+  Report report;
+  std::string error;
+  if (objects) {
+    QJT_JsonObjectWriter writer(out, spelling);
+    report = Decode(dictionary, options, text, writer);
+    writer.Flush();
+    if (!writer.Good()) error = writer.Error();
+  } else {
+    QJT_JsonStreamWriter writer(out, spelling);
+    report = Decode(dictionary, options, text, writer);
+    writer.Flush();
+    if (!writer.Good()) error = writer.Error();
+  }
+  if (!error.empty()) throw py::value_error(error + " (texts=\"latin1\")");
+  const py::object loads = py::module_::import("json").attr("loads");
+  py::list records;
+  const std::string lines = out.str();
+  std::size_t start = 0;
+  for (std::size_t end = lines.find('\n'); end != std::string::npos; end = lines.find('\n', start)) {
+    records.append(loads(py::str(lines.data() + start, end - start)));
+    start = end + 1;
+  }
+  return py::make_tuple(records, report);
+}
+
 py::object DecodeMessage(const py::bytes& message, const Dictionary& dictionary, const py::object& filter,
                          bool cleanOnly, const std::string& texts, const py::object& consumer,
-                         const py::object& table) {
+                         const py::object& table, bool names, bool objects) {
   const TextMode mode = TextsArgument(texts);
   const DecodeOptions options(dictionary, filter, cleanOnly, table);
   const std::string_view text = MessageText(message);
+  if (names || objects) {
+    if (!consumer.is_none()) throw py::type_error("consumer= delivers calls: it takes no names or objects");
+    return DecodeView(*dictionary.Data(), options, text, mode, objects);
+  }
   if (!consumer.is_none()) {
     MethodCaller caller(consumer.ptr(), mode);
     if (caller.Failed()) throw py::error_already_set();
@@ -273,6 +418,75 @@ Report DecodeReport(const py::bytes& message, const Dictionary& dictionary, cons
   IgnoreAll nothing;
   py::gil_scoped_release unlocked;
   return Decode(*dictionary.Data(), options, text, nothing);
+}
+
+// The raw records of one message as dicts, with the report's fault among
+// them at its offset (the same as qjt inspect --format jsonl).
+class RawRecords : public QJT_RawVisitor {
+ public:
+  RawRecords(const QJT_DictionaryIndex* names, const QJT_DecodeReport& report)
+      : names_(names), report_(report), faultShown_(report.fault == QJT_FaultNone) {}
+
+  void OnRecord(const QJT_RawRecord& r) override {
+    if (!faultShown_ && r.offset > report_.offset) Fault();
+    py::dict d;
+    d["offset"] = r.offset;
+    d["depth"] = r.depth;
+    d["kind"] = QJT_RawRecordName(r.kind);
+    d["key"] = r.key;
+    d["keyText"] = py::bytes(r.keyText.data(), r.keyText.size());
+    d["value"] = py::bytes(r.value.data(), r.value.size());
+    d["text"] = py::bytes(r.text.data(), r.text.size());
+    if (r.kind == QJT_RawVertex || r.kind == QJT_RawArcVertex) d["first"] = r.firstOfPolyline;
+    if (r.hasUid) d["uid"] = py::make_tuple(r.uid.type, r.uid.id);
+    const QJT_String note = QJT_DescribeRawRecord(r, names_);
+    if (*note.c_str() != '\0') d["note"] = Name(note.c_str());
+    records.append(d);
+  }
+
+  // The fault, if no record came after it.
+  void Finish() {
+    if (!faultShown_) Fault();
+  }
+
+  py::list records;
+
+ private:
+  void Fault() {
+    faultShown_ = true;
+    py::dict d;
+    d["offset"] = report_.offset;
+    d["kind"] = "fault";
+    d["fault"] = QJT_FaultName(report_.fault);
+    d["line"] = Name(QJT_ReportLine(report_).c_str());
+    records.append(d);
+  }
+
+  const QJT_DictionaryIndex* names_;
+  const QJT_DecodeReport& report_;
+  bool faultShown_;
+};
+
+py::list Inspect(const py::bytes& message, bool plain, const py::object& table,
+                 const py::object& dictionary) {
+  std::string text(MessageText(message));
+  const QJT_ScrambleTable scramble = table.is_none() ? QJT_DefaultScrambleTable() : TableArgument(table);
+  const Dictionary* d = dictionary.is_none() ? nullptr : dictionary.cast<const Dictionary*>();
+  static const QJT_DTD kNone = {nullptr, 0};
+  const cQJT_BufferDecoder decoder(0, d != nullptr ? *d->Data()->dtd : kNone, scramble);
+  cQJT_BufferDecoder reader = decoder;
+  QJT_InputBase nothing;
+  QJT_DecodeReport report;
+  if (plain) {
+    reader.DecodePlain(text.data(), text.size(), &nothing, &report);
+  } else {
+    reader.Decode(text.data(), text.size(), &nothing, &report);
+    if (text.size() >= 3) QJT_UnscrambleMessage(text.data(), text.size(), scramble);
+  }
+  RawRecords records(d != nullptr ? &d->Data()->index : nullptr, report);
+  QJT_WalkPlainText(text.data(), text.size(), records);
+  records.Finish();
+  return records.records;
 }
 
 }  // namespace
@@ -299,7 +513,12 @@ void AddDecoding(py::module_& m) {
       .def_static("load", &Dictionary::Load, py::arg("path"), py::kw_only(), py::arg("allow_drops") = false,
                   Doc("Dictionary.load"))
       .def("check", &Dictionary::Check, Doc("Dictionary.check"))
-      .def("listing", &Dictionary::Listing, Doc("Dictionary.listing"));
+      .def("listing", &Dictionary::Listing, Doc("Dictionary.listing"))
+      .def("attribute", &Dictionary::Attribute, py::arg("entry"), Doc("Dictionary.attribute"))
+      .def("object_type", &Dictionary::ObjectType, py::arg("entry"), Doc("Dictionary.object_type"))
+      .def("enumerator", &Dictionary::Enumerator, py::arg("name"), Doc("Dictionary.enumerator"))
+      .def("value_names", &Dictionary::ValueNames, py::arg("attribute"), py::arg("value"),
+           Doc("Dictionary.value_names"));
 
   py::class_<Filter>(m, "Filter", Doc("Filter"))
       .def(py::init<const Dictionary&, const py::object&, const py::object&, const py::object&>(),
@@ -358,9 +577,12 @@ void AddDecoding(py::module_& m) {
       .def("__str__", &Report::Line)
       .def("__repr__", [](const Report& r) { return "<qjt.Report " + r.Line() + ">"; });
 
+  m.def("inspect", &Inspect, py::arg("message"), py::kw_only(), py::arg("plain") = false,
+        py::arg("table") = py::none(), py::arg("dictionary") = py::none(), Doc("inspect"));
   m.def("decode", &DecodeMessage, py::arg("message"), py::arg("dictionary"), py::kw_only(),
         py::arg("filter") = py::none(), py::arg("clean_only") = false, py::arg("texts") = "utf-8",
-        py::arg("consumer") = py::none(), py::arg("table") = py::none(), Doc("decode"));
+        py::arg("consumer") = py::none(), py::arg("table") = py::none(), py::arg("names") = false,
+        py::arg("objects") = false, Doc("decode"));
 
   m.def("decode_report", &DecodeReport, py::arg("message"), py::arg("dictionary"), py::kw_only(),
         py::arg("filter") = py::none(), py::arg("clean_only") = false, py::arg("table") = py::none(),

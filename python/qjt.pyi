@@ -205,6 +205,36 @@ class Dictionary:
         """
     def listing(self) -> str:
         """The dictionary's listing, the text of the decoder's DumpDTD."""
+    def attribute(self, entry: Union[int, str]) -> Optional[dict[str, Any]]:
+        """The attribute numbered or named entry, or None.
+
+        A dict with its "number", "name", declared "type", the "kind" the
+        decoder delivers its values in (a type name such as "long"; None when
+        they are not delivered), its "enumerated" type's name (or None) and
+        its domain's "prefix". A name is looked up exactly, the first in
+        domain order; names and kinds are the decoder's own.
+        """
+    def object_type(self, entry: Union[int, str]) -> Optional[dict[str, Any]]:
+        """The object type numbered or named entry, or None.
+
+        A dict with its "number", "name", "attributes" (their numbers, in
+        order), "relations" (each {"number": ..., "target": ...}) and its
+        domain's "prefix".
+        """
+    def enumerator(self, name: str) -> Optional[dict[str, Any]]:
+        """The enumerated type the decoder finds for the type name name, or None.
+
+        A dict with its "name", its "kind" ("list": value v is named by
+        values[v]; "bits": bit k by values[k]) and its "values".
+        """
+    def value_names(self, attribute: Union[int, str], value: int) -> list[str]:
+        """The names of value of the enumerated attribute attribute.
+
+        One name for a list, one per set bit for a bit set, none for a value
+        without a name or an attribute that is not enumerated; the names the
+        decoder's EnumName joins with "|". Raises KeyError for an unknown
+        attribute.
+        """
 
 Entry = Union[int, str]
 """An object type, attribute or domain by its number or its name."""
@@ -359,11 +389,13 @@ DecodeTexts = Literal["utf-8", "utf8", "latin1", "latin-1", "bytes"]
 @overload
 def decode(message: bytes, dictionary: Dictionary, *, filter: Optional[Filter] = None,
            clean_only: bool = False, texts: DecodeTexts = "utf-8",
-           consumer: None = None, table: Optional[Table] = None) -> Tuple[list[dict[str, Any]], Report]: ...
+           consumer: None = None, table: Optional[Table] = None, names: bool = False,
+           objects: bool = False) -> Tuple[list[dict[str, Any]], Report]: ...
 @overload
 def decode(message: bytes, dictionary: Dictionary, *, filter: Optional[Filter] = None,
            clean_only: bool = False, texts: DecodeTexts = "utf-8",
-           consumer: Consumer, table: Optional[Table] = None) -> Report:
+           consumer: Consumer, table: Optional[Table] = None, names: Literal[False] = False,
+           objects: Literal[False] = False) -> Report:
     """Decodes a message into the calls a consumer receives.
 
     Returns (calls, report): each call a dict of the stream schema under its
@@ -380,6 +412,32 @@ def decode(message: bytes, dictionary: Dictionary, *, filter: Optional[Filter] =
     and the call; texts="latin1" spells every byte string, texts="bytes" gives
     bytes. table: the 256 integers the message was scrambled with, if not the
     default table.
+
+    names=True adds the dictionary's names beside the numbers of each call
+    ("name" and "prefix" of its attribute, "typeName" of its uid,
+    "valueTypeName" of a UID value, "valueName" or "valueNames" of an
+    enumerated value), as qjt decode --names does; objects=True gives one
+    dict per object update, deleted object and boundary instead of one per
+    call ({"kind": "object", "operation": "add", "uid": [1000, 1], "type":
+    "Cable", "attributes": {"label": "Main feed"}, ...}), as qjt decode
+    --objects does (docs/formats.md has both shapes). Neither takes
+    consumer= or texts="bytes".
+    """
+
+def inspect(message: bytes, *, plain: bool = False, table: Optional[Table] = None,
+            dictionary: Optional[Dictionary] = None) -> list[dict[str, Any]]:
+    """The raw records of a message's plain text, without a dictionary.
+
+    One dict per record, in text order: its byte "offset", its nesting
+    "depth", its "kind" ("transaction", "object_header", "attribute",
+    "vertex", "end", "unreadable", ...), its "key", and as bytes its
+    "keyText", its "value" and its whole "text" as written; a vertex has
+    "first" (it starts a polyline), a record holding a UID has "uid"
+    (type, id). With a dictionary, "note" says what the record means (the
+    type name, an attribute's name and kind). The decode report's first
+    fault stands among them at its offset as {"kind": "fault", "offset":
+    ..., "fault": ..., "line": ...}, as qjt inspect shows it. plain=True
+    reads an unscrambled text; table as for decode.
     """
 
 def decode_report(message: bytes, dictionary: Dictionary, *, filter: Optional[Filter] = None,

@@ -137,9 +137,22 @@ PyObject* Optional(PyObject* dict, PyObject* key) {
   return v;
 }
 
+// Whether "key" is one of the names a decoded record may carry beside its
+// numbers (schema::IsNameField), which a reader passes over.
+bool IsNameKey(PyObject* key) {
+  if (!PyUnicode_Check(key)) return false;
+  Py_ssize_t n = 0;
+  const char* text = PyUnicode_AsUTF8AndSize(key, &n);
+  if (text == nullptr) {
+    PyErr_Clear();
+    return false;
+  }
+  return schema::IsNameField(std::string_view(text, static_cast<std::size_t>(n)));
+}
+
 // The first key of "dict" that is none of "known" (null entries are
-// skipped), or null.
-PyObject* UnknownKey(PyObject* dict, std::initializer_list<PyObject*> known) {
+// skipped) nor, with "names", a name field, or null.
+PyObject* UnknownKey(PyObject* dict, std::initializer_list<PyObject*> known, bool names = false) {
   Py_ssize_t pos = 0;
   PyObject* key = nullptr;
   PyObject* value = nullptr;
@@ -148,19 +161,21 @@ PyObject* UnknownKey(PyObject* dict, std::initializer_list<PyObject*> known) {
     for (PyObject* name : known)
       found = found || (name != nullptr && PyObject_RichCompareBool(key, name, Py_EQ) == 1);
     PyErr_Clear();
+    if (!found && names && IsNameKey(key)) found = true;
     if (!found) return key;
   }
   return nullptr;
 }
 
-// Refuses a record with a field its call does not take. The count alone
+// Refuses a record with a field its call does not take (the names a decoded
+// record carries beside its numbers are passed over). The count alone
 // decides for a well-formed record; only a larger count walks the keys (a
 // missing field is named where it is read).
 void CheckFields(PyObject* record, int call) {
   const SchemaNames& k = Names();
   const schema::CallShape& shape = schema::ShapeOf(static_cast<Call>(call));
   if (PyDict_GET_SIZE(record) <= 1 + shape.fieldCount) return;
-  if (PyObject* key = UnknownKey(record, {k.call, k.fields[call][0], k.fields[call][1]})) {
+  if (PyObject* key = UnknownKey(record, {k.call, k.fields[call][0], k.fields[call][1]}, true)) {
     throw FieldError{
         "", std::string("has the field ") + Describe(key) + ", which " + shape.name + " does not take"};
   }
