@@ -29,13 +29,15 @@ STUB = os.path.join(ROOT, "python", "qjt.pyi")
 
 def _project():
     """The [project] table of pyproject.toml, with the version from
-    CMakeLists.txt, where the project's one version number is kept."""
+    include/qjt/version.h, where the project's one version number is kept."""
     import tomllib  # Python 3.11 and later: the only reader of TOML at hand
 
     with open(os.path.join(ROOT, "pyproject.toml"), "rb") as f:
         project = dict(tomllib.load(f)["project"])
-    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
-        project["version"] = re.search(r"project\(qjt VERSION ([0-9.]+)", f.read()).group(1)
+    with open(os.path.join(ROOT, "include", "qjt", "version.h"), encoding="utf-8") as f:
+        header = f.read()
+    project["version"] = ".".join(re.search(rf"#define QJT_VERSION_{part} (\d+)", header).group(1)
+                                  for part in ("MAJOR", "MINOR", "PATCH"))
     return project
 
 

@@ -94,3 +94,12 @@ def test_the_modules_docstrings_are_the_stubs():
     differing = [n for n, doc in docs.items() if n.split(".")[0] not in STUB_ONLY and documentable(n) and
                  module_doc(n) != doc]
     assert differing == []
+
+
+def test_the_wheel_carries_the_modules_name_and_version():
+    # pip builds the module through this backend only in a new environment
+    # (./build.sh python-package); its metadata is checked here on every run.
+    import wheel_backend
+    project = wheel_backend._project()
+    assert (project["name"], project["version"]) == ("qjt", qjt.__version__)
+    assert wheel_backend._tag().startswith("cp%d%d-" % sys.version_info[:2])
