@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "bench/peer_calls.h"
-#include "codec/format.h"
 #include "codec/scramble.h"
+#include "format/format.h"
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
 #include "qjt/filter.h"

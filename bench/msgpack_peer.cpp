@@ -16,7 +16,7 @@
 #include <msgpack.hpp>
 
 #include "bench/peer_calls.h"
-#include "codec/format.h"
+#include "format/format.h"
 #include "testing/corpus.h"
 #include "testing/corpus_draw.h"
 

@@ -9,7 +9,7 @@
 
 #include "bench/peer.pb.h"
 #include "bench/peer_calls.h"
-#include "codec/format.h"
+#include "format/format.h"
 #include "testing/corpus.h"
 #include "testing/corpus_draw.h"
 

@@ -17,13 +17,13 @@
 #include <unordered_map>
 #include <utility>
 
-#include "codec/base64.h"
 #include "codec/parser.h"
 #include "codec/scramble.h"
 #include "codec/value_form.h"
 #include "dictionary/attribute_meaning.h"
 #include "dictionary/kind_table.h"
 #include "dictionary/numbering.h"
+#include "format/base64.h"
 #include "qjt/inspect.h"
 
 namespace {

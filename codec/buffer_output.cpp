@@ -1,5 +1,5 @@
 // The message text, before scrambling. Numbers are base-64 digit strings
-// (codec/base64.h): S short, L long, US unsigned short, C char, ID id; a
+// (format/base64.h): S short, L long, US unsigned short, C char, ID id; a
 // zero S, L, US or C is written as no digits at all. D is a double in
 // decimal (codec/float_format.h); T a text with "}" and "\" escaped by "\".
 // A record is a key, "{", its content, "}"; keys are S unless shown as L.
@@ -28,13 +28,13 @@
 // first vertex of a polyline, so empty polylines leave no trace.
 //
 // The keys, the vertex markers and the kind numbers are defined once, in
-// codec/format.h.
+// format/format.h.
 #include "codec/buffer_output.h"
 
 #include <cstdint>
 
 #include "codec/float_format.h"
-#include "codec/format.h"
+#include "format/format.h"
 #include "geometry/arc_vertex.h"
 #include "qjt/geometry.h"
 

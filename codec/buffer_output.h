@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "codec/base64.h"
 #include "codec/msg_out.h"
 #include "codec/scramble.h"
+#include "format/base64.h"
 #include "qjt/interfaces.h"
 
 class QJT_BufferOutput : public QJT_OutputInterface, public qjt::cTMsgOut<qjt::cBase64> {

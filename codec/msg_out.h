@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "codec/base64.h"
+#include "format/base64.h"
 
 namespace qjt {
 

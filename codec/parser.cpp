@@ -1,5 +1,5 @@
 // Reading the message grammar written at the top of the writer, with the
-// keys and markers of codec/format.h. The nesting
+// keys and markers of format/format.h. The nesting
 // is fixed (top, transaction, command, object, geometry), so each level is
 // one function and nothing recurses with the input.
 //
@@ -14,9 +14,9 @@
 #include <string>
 #include <type_traits>
 
-#include "codec/base64.h"
 #include "codec/float_read.h"
-#include "codec/format.h"
+#include "format/base64.h"
+#include "format/format.h"
 #include "qjt/geometry.h"
 #include "qjt/input_base.h"
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "codec/base64.h"
-#include "codec/format.h"
+#include "format/base64.h"
+#include "format/format.h"
 #include "qjt/inspect.h"
 
 QJT_RawVisitor::~QJT_RawVisitor() = default;

@@ -8,7 +8,7 @@
 #include <new>
 #include <random>
 
-#include "codec/format.h"
+#include "format/format.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -85,7 +85,7 @@ void ScrambleWithKeys(char* m, std::size_t n, ScrambleKeys keys, const QJT_Scram
 void ScrambleMessage(char* m, std::size_t n, std::uint32_t seed, const QJT_ScrambleTable& table);
 
 // Recovers the keys from the text, assuming it began and ended with the
-// framing bytes of codec/format.h ("C{" .. "}"), and undoes the scrambling
+// framing bytes of format/format.h ("C{" .. "}"), and undoes the scrambling
 // in place. Texts shorter than 3 bytes are left alone.
 void UnscrambleMessage(char* m, std::size_t n, const QJT_ScrambleTable& table);
 

@@ -1,7 +1,7 @@
 // The exported forms of scrambling a whole message, for front ends that keep
 // messages plain or scrambled in files.
-#include "codec/format.h"
 #include "codec/scramble.h"
+#include "format/format.h"
 #include "qjt/scramble.h"
 
 bool QJT_IsPlainMessage(const char* text, std::size_t length) { return qjt::HasMessageFraming(text, length); }

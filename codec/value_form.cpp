@@ -1,8 +1,8 @@
 #include "codec/value_form.h"
 
-#include "codec/base64.h"
 #include "codec/float_read.h"
 #include "dictionary/kind_table.h"
+#include "format/base64.h"
 
 namespace qjt {
 

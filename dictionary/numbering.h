@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "codec/format.h"
+#include "format/format.h"
 #include "qjt/dictionary.h"
 
 namespace qjt {

@@ -10,9 +10,9 @@
 #include <cassert>
 #include <cstdint>
 
-#include "codec/format.h"
 #include "dictionary/numbering.h"
 #include "filter/filter_bits.h"
+#include "format/format.h"
 
 QJT_FilterImpl::QJT_FilterImpl() : filterData(nullptr), dtd(nullptr) {}
 QJT_FilterImpl::~QJT_FilterImpl() = default;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "codec/format.h"
+#include "format/format.h"
 
 bool QJT_CarriesAttribute(QJT_AttributeCall call, short attribute) {
   return call == QJT_CallDeleteAttribute ? qjt::CarriesDeleteAttribute(attribute)

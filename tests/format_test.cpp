@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "codec/format.h"
+#include "format/format.h"
 #include "qjt/geometry.h"
 
 namespace {

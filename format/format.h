@@ -3,13 +3,13 @@
 // a geometry's kind and its wire number. The grammar that arranges them is
 // written at the top of codec/buffer_output.cpp; the writer, the parser, the
 // filter and the unscrambler all take them from here.
-#ifndef QJT_CODEC_FORMAT_H
-#define QJT_CODEC_FORMAT_H
+#ifndef QJT_FORMAT_FORMAT_H
+#define QJT_FORMAT_FORMAT_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "codec/base64.h"
+#include "format/base64.h"
 #include "qjt/geometry.h"
 
 namespace qjt {
@@ -106,4 +106,4 @@ inline QJT_Geometry::geom_type GeometryTypeOf(std::int32_t wire) {
 
 }  // namespace qjt
 
-#endif  // QJT_CODEC_FORMAT_H
+#endif  // QJT_FORMAT_FORMAT_H

@@ -9,8 +9,8 @@
 // nothing. Signed forms map v to 2v (v >= 0) or 1 - 2v (v < 0), modulo the
 // width, and write that unsigned. Ids: one digit for bits 63..60, always
 // written, then the low 60 bits in the unsigned form.
-#ifndef QJT_CODEC_BASE64_H
-#define QJT_CODEC_BASE64_H
+#ifndef QJT_FORMAT_BASE64_H
+#define QJT_FORMAT_BASE64_H
 
 #include <array>
 #include <cstddef>
@@ -221,4 +221,4 @@ class cBase64 {
 
 }  // namespace qjt
 
-#endif  // QJT_CODEC_BASE64_H
+#endif  // QJT_FORMAT_BASE64_H
