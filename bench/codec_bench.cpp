@@ -40,6 +40,7 @@
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
 #include "qjt/filter.h"
+#include "qjt/filter_table.h"
 #include "qjt/geometry.h"
 #include "qjt/order_check.h"
 #include "testing/alloc_count.h"
@@ -235,6 +236,7 @@ void BM_UnscrambleInCache(benchmark::State& state) {
 enum class DecodeWay {
   kPlain,      // without a report
   kFiltered,   // through an allow-everything filter
+  kTable,      // through an allow-everything table filter
   kCopy,       // with the caller's copy of the message timed
   kReport,     // filling a report
   kCleanOnly,  // clean only, filling a report
@@ -252,8 +254,11 @@ void DecodeLoop(benchmark::State& state, DecodeWay way) {
   cQJT_BufferDecoder decoder(kClientProduct, qjt::bench::CorpusDictionary());
   ChecksumConsumer consumer;
   QJT_Filter filter(&consumer, qjt::bench::AllowAllFilterData(), &qjt::bench::CorpusDictionary());
-  QJT_InputInterface* receiver =
-      way == DecodeWay::kFiltered ? static_cast<QJT_InputInterface*>(&filter) : &consumer;
+  const QJT_FilterTable table(qjt::bench::AllowAllFilterData(), qjt::bench::CorpusDictionary());
+  QJT_TableFilter tableFilter(&consumer, table);
+  QJT_InputInterface* receiver = way == DecodeWay::kFiltered ? static_cast<QJT_InputInterface*>(&filter)
+                                 : way == DecodeWay::kTable  ? static_cast<QJT_InputInterface*>(&tableFilter)
+                                                             : &consumer;
   const bool copyTimed = way == DecodeWay::kCopy;
   QJT_DecodeReport report;
   const QJT_Delivery delivery = way == DecodeWay::kCleanOnly ? QJT_DeliverCleanOnly : QJT_DeliverTolerant;
@@ -289,6 +294,7 @@ void DecodeLoop(benchmark::State& state, DecodeWay way) {
 
 void BM_Decode(benchmark::State& state) { DecodeLoop(state, DecodeWay::kPlain); }
 void BM_DecodeFiltered(benchmark::State& state) { DecodeLoop(state, DecodeWay::kFiltered); }
+void BM_DecodeTableFiltered(benchmark::State& state) { DecodeLoop(state, DecodeWay::kTable); }
 void BM_DecodeCopy(benchmark::State& state) { DecodeLoop(state, DecodeWay::kCopy); }
 void BM_DecodeReport(benchmark::State& state) { DecodeLoop(state, DecodeWay::kReport); }
 void BM_DecodeCleanOnly(benchmark::State& state) { DecodeLoop(state, DecodeWay::kCleanOnly); }
@@ -525,6 +531,7 @@ BENCHMARK(BM_ScrambleInCache)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnscrambleInCache)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Decode)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeFiltered)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeTableFiltered)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeReport)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeCleanOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeCopy)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -691,6 +698,8 @@ void PrintSummary(const SummaryReporter& r) {
   row("qjt decode in place (copy not timed)", "BM_Decode", "decode", false);
   row("qjt decode in place, the caller's copy timed", "BM_DecodeCopy", "", false);
   row("qjt decode through an allow-all filter", "BM_DecodeFiltered", "decode-filtered", false);
+  row("the same through its table (QJT_TableFilter)", "BM_DecodeTableFiltered", "decode-table-filtered",
+      false);
   row("qjt decode filling a report (tolerant)", "BM_DecodeReport", "decode-report", false);
   row("qjt decode clean only, filling a report", "BM_DecodeCleanOnly", "decode-clean-only", false);
   row("msgpack-c decode (visitor)", "BM_DecodeMsgpack", "decode-msgpack", false);
@@ -734,6 +743,8 @@ void PrintSummary(const SummaryReporter& r) {
         "decode-protobuf", false, 0);
   ratio("filtered decode / decode", "BM_DecodeFiltered", "decode-filtered", "BM_Decode", "decode", false,
         1.1);
+  ratio("table-filtered decode / decode", "BM_DecodeTableFiltered", "decode-table-filtered", "BM_Decode",
+        "decode", false, 1.1);
   ratio("decode with a report / decode", "BM_DecodeReport", "decode-report", "BM_Decode", "decode", false,
         1.03);
   ratio("clean only / tolerant (both with a report)", "BM_DecodeCleanOnly", "decode-clean-only",

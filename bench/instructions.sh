@@ -13,7 +13,7 @@ command -v valgrind >/dev/null || { echo "instructions.sh: valgrind is missing" 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 sides=(draw encode encode-order-checked encode-msgpack encode-protobuf decode decode-readonly
-       decode-filtered decode-report decode-clean-only decode-msgpack decode-protobuf)
+       decode-filtered decode-table-filtered decode-report decode-clean-only decode-msgpack decode-protobuf)
 count() {  # count SIDE: "SIDE instructions-per-step" into the scratch folder
   local side=$1
   valgrind --tool=callgrind --collect-atstart=no "--toggle-collect=*CountedRun*" \

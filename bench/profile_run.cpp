@@ -1,7 +1,8 @@
 // Runs one contender of the benchmarks on the corpus and nothing else, for
 // profilers. Usage: qjt_profile SIDE [messages] [steps], SIDE one of
 //   draw, encode, encode-order-checked, encode-msgpack, encode-protobuf,
-//   decode, decode-copy, decode-readonly, decode-filtered, decode-report,
+//   decode, decode-copy, decode-readonly, decode-filtered,
+//   decode-table-filtered, decode-report,
 //   decode-clean-only, decode-msgpack, decode-protobuf.
 // One message of the first "steps" steps (default: all) is handled first, to
 // grow every buffer, then "messages" (default 1) more inside CountedRun:
@@ -21,6 +22,7 @@
 #include "qjt/decoder.h"
 #include "qjt/encoder.h"
 #include "qjt/filter.h"
+#include "qjt/filter_table.h"
 #include "qjt/order_check.h"
 #include "testing/corpus.h"
 #include "testing/corpus_draw.h"
@@ -38,6 +40,7 @@ const char* const kSides[] = {"draw",
                               "decode-copy",
                               "decode-readonly",
                               "decode-filtered",
+                              "decode-table-filtered",
                               "decode-report",
                               "decode-clean-only",
                               "decode-msgpack",
@@ -52,6 +55,8 @@ struct Sides {
   cQJT_BufferDecoder decoder{kClientProduct, CorpusDictionary()};
   ChecksumConsumer consumer;
   QJT_Filter filter{&consumer, AllowAllFilterData(), &CorpusDictionary()};
+  QJT_FilterTable table{AllowAllFilterData(), CorpusDictionary()};
+  QJT_TableFilter tableFilter{&consumer, table};
   QJT_DecodeReport report;
   std::unique_ptr<Peer> peer;
   std::vector<char> scrambled;
@@ -85,6 +90,8 @@ void Once(const std::string& side, Sides& s) {
     if (Is(side, "decode-copy")) std::memcpy(s.work.data(), s.scrambled.data(), s.work.size());
     if (Is(side, "decode-filtered")) {
       s.decoder.Decode(s.work.data(), &s.filter);
+    } else if (Is(side, "decode-table-filtered")) {
+      s.decoder.Decode(s.work.data(), &s.tableFilter);
     } else if (Is(side, "decode-report")) {
       s.decoder.Decode(s.work.data(), &s.consumer, &s.report, QJT_DeliverTolerant);
     } else if (Is(side, "decode-clean-only")) {

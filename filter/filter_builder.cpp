@@ -28,6 +28,7 @@ struct QJT_FilterBits::Storage {
   std::vector<QJT_FilterData> records;
   std::deque<std::vector<unsigned char>> sets;
   std::deque<std::vector<const unsigned char*>> lists;
+  QJT_FilterTable table;  // the answers of "records", worked out once
 
   // A cleared set over "count" items.
   unsigned char* NewSet(std::int32_t count) {
@@ -45,6 +46,11 @@ const QJT_FilterData& QJT_FilterBits::GetFilterData() const {
   static const unsigned char kNone[1] = {0};
   static const QJT_FilterData kNothing = {kNone, nullptr, nullptr};
   return storage != nullptr && !storage->records.empty() ? storage->records.front() : kNothing;
+}
+
+const QJT_FilterTable& QJT_FilterBits::GetTable() const {
+  static const QJT_FilterTable kNothing;
+  return storage != nullptr ? storage->table : kNothing;
 }
 
 std::int32_t QJT_FilterBits::GetDomainCount() const {
@@ -320,6 +326,7 @@ bool QJT_FilterBuilder::Build(QJT_FilterBits* out, std::vector<QJT_FilterProblem
     }
     storage->records.push_back({objects, perObject.data(), global});
   }
+  if (!storage->records.empty()) storage->table = QJT_FilterTable(storage->records.data(), *c.dtd);
   out->storage = std::move(storage);
   return true;
 }

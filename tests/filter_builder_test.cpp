@@ -11,6 +11,7 @@
 #include "qjt/encoder.h"
 #include "qjt/filter.h"
 #include "qjt/filter_builder.h"
+#include "qjt/filter_table.h"
 #include "recorder.h"
 
 namespace {
@@ -234,6 +235,7 @@ TEST(FilterBuilder, FilterStaysInsideTheBitsAtTheEdges) {
   QJT_String message;
   encoder.EncodeEnd(message);
 
+  const std::string scrambled(static_cast<const char*>(message));  // the Decode below unscrambles it
   qjt_test::Recorder recorder;
   QJT_Filter filter(&recorder, &bits.GetFilterData(), &dtd);
   cQJT_BufferDecoder decoder(0, dtd);
@@ -253,6 +255,12 @@ TEST(FilterBuilder, FilterStaysInsideTheBitsAtTheEdges) {
   expected.OnEndObjectUpdate();
   expected.OnEndTransaction(1);
   EXPECT_EQ(expected.log, recorder.log);
+
+  // The bits' table lets the same calls through.
+  qjt_test::Recorder throughTable;
+  QJT_TableFilter tableFilter(&throughTable, bits.GetTable());
+  EXPECT_EQ(0, decoder.Decode(scrambled.data(), scrambled.size(), &tableFilter));
+  EXPECT_EQ(expected.log, throughTable.log);
 }
 
 TEST(FilterBuilder, MovingKeepsTheRecordsInPlace) {
@@ -262,11 +270,15 @@ TEST(FilterBuilder, MovingKeepsTheRecordsInPlace) {
   QJT_FilterBits bits;
   ASSERT_TRUE(b.Build(&bits, nullptr));
   const QJT_FilterData* records = &bits.GetFilterData();
+  const QJT_FilterTable* table = &bits.GetTable();
   QJT_FilterBits moved(std::move(bits));
   EXPECT_EQ(records, &moved.GetFilterData());
+  EXPECT_EQ(table, &moved.GetTable());
   EXPECT_TRUE(records[1].IsObjectAllowed(1));
+  EXPECT_TRUE(moved.GetTable().IsObjectAllowed(1001));
   EXPECT_EQ(0, bits.GetDomainCount());
   EXPECT_FALSE(bits.GetFilterData().IsObjectAllowed(0));
+  EXPECT_FALSE(bits.GetTable().IsObjectAllowed(1001));
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "codec/scramble.h"
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
 #include "qjt/encoder.h"
 #include "qjt/filter.h"
+#include "qjt/filter_table.h"
 #include "recorder.h"
 #include "stream_balance.h"
 
@@ -132,10 +135,39 @@ TEST(FilterImpl, FirstPositionInTheListDecides) {
     bool allowed;
   };
   const Case cases[] = {{1, true}, {3, false}, {9, true}, {10, true}, {11, false}, {12, false}};
+  const QJT_FilterTable table(data, dtd);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attribute);
     EXPECT_EQ(c.allowed, impl.IsAttributeAllowed(0, c.attribute));
+    EXPECT_EQ(c.allowed, table.IsAttributeAllowed(0, c.attribute));
   }
+}
+
+// The table gives QJT_FilterImpl's answers for every type and attribute
+// around the dictionary's numbers and the record keys, whether the type is
+// allowed, unknown or out of range; an empty table allows nothing.
+TEST(FilterTable, AnswersAsTheTestsDo) {
+  QJT_FilterImpl impl;
+  impl.SetFD(kFilterData);
+  impl.SetDTD(&kDtd);
+  const QJT_FilterTable table(kFilterData, kDtd);
+  const short types[] = {-1000, -1, 0, 1, 999, 1000, 1001, 1002, 1003, 1999, 2000, 2001, 3000, 32767};
+  std::vector<short> attributes = {-32768, -1, 3000, 32767};
+  for (int a = 0; a <= 12; ++a) attributes.push_back(static_cast<short>(a));
+  for (int a = 985; a <= 1010; ++a) attributes.push_back(static_cast<short>(a));
+  for (int a = 1995; a <= 2002; ++a) attributes.push_back(static_cast<short>(a));
+  for (short type : types) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(impl.IsObjectAllowed(type), table.IsObjectAllowed(type));
+    for (short attribute : attributes) {
+      SCOPED_TRACE(attribute);
+      EXPECT_EQ(impl.IsAttributeAllowed(type, attribute), table.IsAttributeAllowed(type, attribute));
+    }
+  }
+  const QJT_FilterTable empty;
+  EXPECT_FALSE(empty.IsObjectAllowed(1000));
+  EXPECT_FALSE(empty.IsAttributeAllowed(1000, 1000));
+  EXPECT_TRUE(empty.IsAttributeAllowed(1000, 995));
 }
 
 // A recorder whose attribute calls return a result of their own, to show
@@ -147,77 +179,102 @@ class Receiver : public qjt_test::Recorder {
   int OnEndObjectUpdate() override { return Recorder::OnEndObjectUpdate() + 8; }
 };
 
+// The stream tests run against both filters: QJT_Filter over the filter
+// data and QJT_TableFilter over its table.
+const QJT_FilterTable& Table() {
+  static const QJT_FilterTable table(kFilterData, kDtd);
+  return table;
+}
+struct PlainFilter {
+  using Type = QJT_Filter;
+  static QJT_Filter Make(QJT_InputInterface* receiver) { return QJT_Filter(receiver, kFilterData, &kDtd); }
+};
+struct TableFilter {
+  using Type = QJT_TableFilter;
+  static QJT_TableFilter Make(QJT_InputInterface* receiver) { return QJT_TableFilter(receiver, Table()); }
+};
+using Filters = testing::Types<PlainFilter, TableFilter>;
+class FilterNames {
+ public:
+  template <class T>
+  static std::string GetName(int) {
+    return std::is_same<T, PlainFilter>::value ? "Plain" : "Table";
+  }
+};
+
+template <class F>
 class FilterStream : public testing::Test {
  protected:
   Receiver receiver;
-  QJT_Filter filter{&receiver, kFilterData, &kDtd};
+  typename F::Type filter = F::Make(&receiver);
 };
+TYPED_TEST_SUITE(FilterStream, Filters, FilterNames);
 
-TEST_F(FilterStream, FrameAlwaysPassesWithTheReceiversResults) {
-  receiver.startResult = 7;
-  EXPECT_EQ(7, filter.OnStartTransaction(3));
-  EXPECT_EQ(0, filter.OnStartCommand(-2, 9));
-  EXPECT_EQ(0, filter.OnAddObject(QJT_UID(1001, 1)));
-  EXPECT_EQ(0, filter.OnEndObjectUpdate());
-  EXPECT_EQ(0, filter.OnEndCommand());
-  EXPECT_EQ(0, filter.OnEndTransaction(3));
+TYPED_TEST(FilterStream, FrameAlwaysPassesWithTheReceiversResults) {
+  this->receiver.startResult = 7;
+  EXPECT_EQ(7, this->filter.OnStartTransaction(3));
+  EXPECT_EQ(0, this->filter.OnStartCommand(-2, 9));
+  EXPECT_EQ(0, this->filter.OnAddObject(QJT_UID(1001, 1)));
+  EXPECT_EQ(0, this->filter.OnEndObjectUpdate());
+  EXPECT_EQ(0, this->filter.OnEndCommand());
+  EXPECT_EQ(0, this->filter.OnEndTransaction(3));
   EXPECT_EQ(
       "StartTransaction(3)\n"
       "StartCommand(-2,9)\n"
       "EndCommand\n"
       "EndTransaction(3)\n",
-      receiver.log);
+      this->receiver.log);
 }
 
-TEST_F(FilterStream, DisallowedObjectVanishesWithAllItsCalls) {
-  EXPECT_EQ(0, filter.OnAddObject(QJT_UID(1001, 1)));
-  EXPECT_EQ(0, filter.OnSetAttributeLong(1000, 1));
-  filter.OnSetAttributeString(998, "key");
-  filter.OnDeleteAttribute(991);
-  filter.OnAddChildRelation(QJT_UID(1000, 2));
-  filter.OnDeleteRelation(QJT_UID(0, 2));
-  filter.OnAddGeometry(nullptr);
-  filter.OnDeleteGeometry();
-  EXPECT_EQ(0, filter.OnEndObjectUpdate());
+TYPED_TEST(FilterStream, DisallowedObjectVanishesWithAllItsCalls) {
+  EXPECT_EQ(0, this->filter.OnAddObject(QJT_UID(1001, 1)));
+  EXPECT_EQ(0, this->filter.OnSetAttributeLong(1000, 1));
+  this->filter.OnSetAttributeString(998, "key");
+  this->filter.OnDeleteAttribute(991);
+  this->filter.OnAddChildRelation(QJT_UID(1000, 2));
+  this->filter.OnDeleteRelation(QJT_UID(0, 2));
+  this->filter.OnAddGeometry(nullptr);
+  this->filter.OnDeleteGeometry();
+  EXPECT_EQ(0, this->filter.OnEndObjectUpdate());
 
-  filter.OnModifyObject(QJT_UID(1000, 3));
-  EXPECT_EQ(5, filter.OnSetAttributeLong(1000, 4));
-  filter.OnAddGeometry(nullptr);
-  EXPECT_EQ(8, filter.OnEndObjectUpdate());
+  this->filter.OnModifyObject(QJT_UID(1000, 3));
+  EXPECT_EQ(5, this->filter.OnSetAttributeLong(1000, 4));
+  this->filter.OnAddGeometry(nullptr);
+  EXPECT_EQ(8, this->filter.OnEndObjectUpdate());
   EXPECT_EQ(
       "ModifyObject(1000:3)\n"
       "Long(1000,4)\n"
       "Geometry(null)\n"
       "EndObjectUpdate\n",
-      receiver.log);
+      this->receiver.log);
 }
 
-TEST_F(FilterStream, EveryAttributeOperationFollowsTheAttributeRule) {
-  EXPECT_EQ(6, filter.OnAddObject(QJT_UID(1000, 1)));
+TYPED_TEST(FilterStream, EveryAttributeOperationFollowsTheAttributeRule) {
+  EXPECT_EQ(6, this->filter.OnAddObject(QJT_UID(1000, 1)));
   // Allowed number, then one that Part's own set allows but the global does not.
   for (short attribute : {short{1000}, short{1001}}) {
-    filter.OnSetAttributeChar(attribute, 'c');
-    filter.OnSetAttributeShort(attribute, -2);
-    filter.OnSetAttributeLong(attribute, 3);
-    filter.OnSetAttributeString(attribute, "s");
-    filter.OnSetAttributeDouble(attribute, 0.5);
-    filter.OnSetAttributePoint(attribute, QJT_Point(1, 2));
-    filter.OnSetAttributeDateTime(attribute, "t");
-    filter.OnSetAttributeBool(attribute, true);
-    filter.OnSetAttributeMeasure(attribute, QJT_Measure(4));
-    filter.OnSetAttributeDMeasure(attribute, QJT_DMeasure(1.25));
-    filter.OnSetAttributeAngle(attribute, QJT_Angle(90));
-    filter.OnSetAttributeUID(attribute, QJT_UID(1001, 9));
-    filter.OnDeleteAttribute(attribute);
+    this->filter.OnSetAttributeChar(attribute, 'c');
+    this->filter.OnSetAttributeShort(attribute, -2);
+    this->filter.OnSetAttributeLong(attribute, 3);
+    this->filter.OnSetAttributeString(attribute, "s");
+    this->filter.OnSetAttributeDouble(attribute, 0.5);
+    this->filter.OnSetAttributePoint(attribute, QJT_Point(1, 2));
+    this->filter.OnSetAttributeDateTime(attribute, "t");
+    this->filter.OnSetAttributeBool(attribute, true);
+    this->filter.OnSetAttributeMeasure(attribute, QJT_Measure(4));
+    this->filter.OnSetAttributeDMeasure(attribute, QJT_DMeasure(1.25));
+    this->filter.OnSetAttributeAngle(attribute, QJT_Angle(90));
+    this->filter.OnSetAttributeUID(attribute, QJT_UID(1001, 9));
+    this->filter.OnDeleteAttribute(attribute);
   }
   // The message format's own keys pass whatever the filter data says.
-  filter.OnDeleteAttribute(998);
-  filter.OnSetAttributeString(991, "k");
-  filter.OnSetAttributeLong(990, 0);
-  filter.OnSetAttributeLong(5, 0);
-  filter.OnSetAttributeLong(1002, 0);
-  filter.OnSetAttributeLong(1004, 0);
-  filter.OnEndObjectUpdate();
+  this->filter.OnDeleteAttribute(998);
+  this->filter.OnSetAttributeString(991, "k");
+  this->filter.OnSetAttributeLong(990, 0);
+  this->filter.OnSetAttributeLong(5, 0);
+  this->filter.OnSetAttributeLong(1002, 0);
+  this->filter.OnSetAttributeLong(1004, 0);
+  this->filter.OnEndObjectUpdate();
   EXPECT_EQ(
       "AddObject(1000:1)\n"
       "Char(1000,99)\n"
@@ -237,23 +294,23 @@ TEST_F(FilterStream, EveryAttributeOperationFollowsTheAttributeRule) {
       "String(991,k)\n"
       "Long(5,0)\n"
       "EndObjectUpdate\n",
-      receiver.log);
+      this->receiver.log);
 }
 
-TEST_F(FilterStream, AttributesFollowTheCurrentObjectType) {
-  filter.OnAddObject(QJT_UID(2000, 1));
-  filter.OnSetAttributeLong(2000, 1);
-  filter.OnSetAttributeLong(1002, 2);
-  filter.OnSetAttributeLong(1000, 3);
-  filter.OnEndObjectUpdate();
-  filter.OnAddObject(QJT_UID(0, 1));
-  filter.OnSetAttributeLong(5, 4);
-  filter.OnSetAttributeLong(1001, 5);
-  filter.OnEndObjectUpdate();
-  filter.OnAddObject(QJT_UID(1002, 1));
-  filter.OnSetAttributeLong(1000, 6);
-  filter.OnSetAttributeChar(995, 'x');
-  filter.OnEndObjectUpdate();
+TYPED_TEST(FilterStream, AttributesFollowTheCurrentObjectType) {
+  this->filter.OnAddObject(QJT_UID(2000, 1));
+  this->filter.OnSetAttributeLong(2000, 1);
+  this->filter.OnSetAttributeLong(1002, 2);
+  this->filter.OnSetAttributeLong(1000, 3);
+  this->filter.OnEndObjectUpdate();
+  this->filter.OnAddObject(QJT_UID(0, 1));
+  this->filter.OnSetAttributeLong(5, 4);
+  this->filter.OnSetAttributeLong(1001, 5);
+  this->filter.OnEndObjectUpdate();
+  this->filter.OnAddObject(QJT_UID(1002, 1));
+  this->filter.OnSetAttributeLong(1000, 6);
+  this->filter.OnSetAttributeChar(995, 'x');
+  this->filter.OnEndObjectUpdate();
   EXPECT_EQ(
       "AddObject(2000:1)\n"
       "Long(2000,1)\n"
@@ -265,26 +322,26 @@ TEST_F(FilterStream, AttributesFollowTheCurrentObjectType) {
       "AddObject(1002:1)\n"
       "Char(995,120)\n"
       "EndObjectUpdate\n",
-      receiver.log);
+      this->receiver.log);
 }
 
-TEST_F(FilterStream, RelationsAreJudgedByTheirTargetsType) {
-  filter.OnAddObject(QJT_UID(1000, 1));
-  filter.OnAddChildRelation(QJT_UID(1001, 2));
-  filter.OnAddChildRelation(QJT_UID(2000, 3));
-  filter.OnAddStrongChildRelation(QJT_UID(1000, 4));
-  filter.OnAddParentRelation(QJT_UID(-1, 5));
-  filter.OnAddParentRelation(QJT_UID(0, 6));
-  filter.OnAddStrongParentRelation(QJT_UID(3000, 7));
-  filter.OnAddStrongParentRelation(QJT_UID(1002, 8));
-  filter.OnDeleteRelation(QJT_UID(1001, 9));
-  filter.OnDeleteRelation(QJT_UID(1000, 10));
-  filter.OnEndObjectUpdate();
+TYPED_TEST(FilterStream, RelationsAreJudgedByTheirTargetsType) {
+  this->filter.OnAddObject(QJT_UID(1000, 1));
+  this->filter.OnAddChildRelation(QJT_UID(1001, 2));
+  this->filter.OnAddChildRelation(QJT_UID(2000, 3));
+  this->filter.OnAddStrongChildRelation(QJT_UID(1000, 4));
+  this->filter.OnAddParentRelation(QJT_UID(-1, 5));
+  this->filter.OnAddParentRelation(QJT_UID(0, 6));
+  this->filter.OnAddStrongParentRelation(QJT_UID(3000, 7));
+  this->filter.OnAddStrongParentRelation(QJT_UID(1002, 8));
+  this->filter.OnDeleteRelation(QJT_UID(1001, 9));
+  this->filter.OnDeleteRelation(QJT_UID(1000, 10));
+  this->filter.OnEndObjectUpdate();
   // Outside an object the targets decide alone; geometry passes.
-  filter.OnAddChildRelation(QJT_UID(1000, 11));
-  filter.OnAddChildRelation(QJT_UID(1001, 12));
-  filter.OnAddGeometry(nullptr);
-  filter.OnDeleteGeometry();
+  this->filter.OnAddChildRelation(QJT_UID(1000, 11));
+  this->filter.OnAddChildRelation(QJT_UID(1001, 12));
+  this->filter.OnAddGeometry(nullptr);
+  this->filter.OnDeleteGeometry();
   EXPECT_EQ(
       "AddObject(1000:1)\n"
       "Child(2000:3)\n"
@@ -296,70 +353,70 @@ TEST_F(FilterStream, RelationsAreJudgedByTheirTargetsType) {
       "Child(1000:11)\n"
       "Geometry(null)\n"
       "DeleteGeometry\n",
-      receiver.log);
+      this->receiver.log);
 }
 
-TEST_F(FilterStream, DeletionsStandOnTheirOwn) {
-  filter.OnAddObject(QJT_UID(1001, 1));
-  filter.OnDeleteObject(QJT_UID(1000, 2));
-  filter.OnDeleteObject(QJT_UID(1001, 3));
-  filter.OnSetAttributeLong(1000, 4);
-  filter.OnEndObjectUpdate();
-  filter.OnAddObject(QJT_UID(1000, 5));
-  filter.OnDeleteObject(QJT_UID(1001, 6));
-  filter.OnDeleteObject(QJT_UID(2000, 7));
-  filter.OnSetAttributeLong(1000, 8);  // still judged for Part
-  filter.OnEndObjectUpdate();
+TYPED_TEST(FilterStream, DeletionsStandOnTheirOwn) {
+  this->filter.OnAddObject(QJT_UID(1001, 1));
+  this->filter.OnDeleteObject(QJT_UID(1000, 2));
+  this->filter.OnDeleteObject(QJT_UID(1001, 3));
+  this->filter.OnSetAttributeLong(1000, 4);
+  this->filter.OnEndObjectUpdate();
+  this->filter.OnAddObject(QJT_UID(1000, 5));
+  this->filter.OnDeleteObject(QJT_UID(1001, 6));
+  this->filter.OnDeleteObject(QJT_UID(2000, 7));
+  this->filter.OnSetAttributeLong(1000, 8);  // still judged for Part
+  this->filter.OnEndObjectUpdate();
   EXPECT_EQ(
       "DeleteObject(1000:2)\n"
       "AddObject(1000:5)\n"
       "DeleteObject(2000:7)\n"
       "Long(1000,8)\n"
       "EndObjectUpdate\n",
-      receiver.log);
+      this->receiver.log);
 }
 
 // Whatever headers an object record carries, the receiver gets its end
 // exactly when it got one of its headers, and never two headers in a row;
 // the object after it arrives whole.
-TEST_F(FilterStream, AnObjectEndsExactlyWhenAHeaderPassed) {
+TYPED_TEST(FilterStream, AnObjectEndsExactlyWhenAHeaderPassed) {
   struct Case {
     const char* name;
-    void (*headers)(QJT_Filter&);
+    void (*headers)(QJT_InputInterface&);
     const char* calls;  // before the next object's
   };
   const Case cases[] = {
       {"allowed, then dropped",
-       [](QJT_Filter& f) {
+       [](QJT_InputInterface& f) {
          f.OnAddObject(QJT_UID(1000, 1));
          f.OnAddObject(QJT_UID(1001, 2));
        },
        "AddObject(1000:1)\nEndObjectUpdate\n"},
       {"dropped, then allowed",
-       [](QJT_Filter& f) {
+       [](QJT_InputInterface& f) {
          f.OnAddObject(QJT_UID(1001, 2));
          f.OnAddObject(QJT_UID(1000, 1));
        },
        "AddObject(1000:1)\nEndObjectUpdate\n"},
       {"modified, dropped, then allowed",
-       [](QJT_Filter& f) {
+       [](QJT_InputInterface& f) {
          f.OnModifyObject(QJT_UID(1001, 2));
          f.OnModifyObject(QJT_UID(1000, 1));
        },
        "ModifyObject(1000:1)\nEndObjectUpdate\n"},
       {"allowed twice",
-       [](QJT_Filter& f) {
+       [](QJT_InputInterface& f) {
          f.OnAddObject(QJT_UID(1000, 1));
          f.OnModifyObject(QJT_UID(1002, 2));
        },
        "AddObject(1000:1)\nLong(1000,3)\nEndObjectUpdate\n"},
-      {"dropped only", [](QJT_Filter& f) { f.OnAddObject(QJT_UID(1001, 2)); }, ""},
-      {"no header", [](QJT_Filter&) {}, ""},
+      {"dropped only", [](QJT_InputInterface& f) { f.OnAddObject(QJT_UID(1001, 2)); }, ""},
+      {"no header", [](QJT_InputInterface&) {}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Receiver to;
-    QJT_Filter f(&to, kFilterData, &kDtd);
+    auto f = TypeParam::Make(&to);
     c.headers(f);
     f.OnSetAttributeLong(1000, 3);
     f.OnEndObjectUpdate();
@@ -372,45 +429,45 @@ TEST_F(FilterStream, AnObjectEndsExactlyWhenAHeaderPassed) {
 }
 
 // A passed end returns the receiver's result; a dropped one 0.
-TEST_F(FilterStream, AnEndReturnsTheReceiversResultWhenItPasses) {
-  filter.OnAddObject(QJT_UID(1001, 1));
-  EXPECT_EQ(6, filter.OnAddObject(QJT_UID(1000, 2)));
-  EXPECT_EQ(0, filter.OnSetAttributeLong(1000, 3));
-  EXPECT_EQ(8, filter.OnEndObjectUpdate());
-  filter.OnAddObject(QJT_UID(1001, 1));
-  EXPECT_EQ(0, filter.OnEndObjectUpdate());
+TYPED_TEST(FilterStream, AnEndReturnsTheReceiversResultWhenItPasses) {
+  this->filter.OnAddObject(QJT_UID(1001, 1));
+  EXPECT_EQ(6, this->filter.OnAddObject(QJT_UID(1000, 2)));
+  EXPECT_EQ(0, this->filter.OnSetAttributeLong(1000, 3));
+  EXPECT_EQ(8, this->filter.OnEndObjectUpdate());
+  this->filter.OnAddObject(QJT_UID(1001, 1));
+  EXPECT_EQ(0, this->filter.OnEndObjectUpdate());
 }
 
-TEST_F(FilterStream, AttributesOutsideObjectsPassOnlyAsRecordKeys) {
-  filter.OnSetAttributeLong(1000, 1);
-  filter.OnSetAttributeLong(998, 2);
-  filter.OnAddObject(QJT_UID(1000, 3));
-  filter.OnEndObjectUpdate();
-  filter.OnSetAttributeLong(1000, 4);
-  filter.OnDeleteAttribute(990);
-  filter.OnDeleteAttribute(991);
+TYPED_TEST(FilterStream, AttributesOutsideObjectsPassOnlyAsRecordKeys) {
+  this->filter.OnSetAttributeLong(1000, 1);
+  this->filter.OnSetAttributeLong(998, 2);
+  this->filter.OnAddObject(QJT_UID(1000, 3));
+  this->filter.OnEndObjectUpdate();
+  this->filter.OnSetAttributeLong(1000, 4);
+  this->filter.OnDeleteAttribute(990);
+  this->filter.OnDeleteAttribute(991);
   EXPECT_EQ(
       "Long(998,2)\n"
       "AddObject(1000:3)\n"
       "EndObjectUpdate\n"
       "DeleteAttribute(991)\n",
-      receiver.log);
+      this->receiver.log);
 }
 
-TEST_F(FilterStream, CopiesCarryThePassStateAndGoOnAlone) {
-  filter.OnAddObject(QJT_UID(1001, 1));
-  QJT_Filter copy(filter);
+TYPED_TEST(FilterStream, CopiesCarryThePassStateAndGoOnAlone) {
+  this->filter.OnAddObject(QJT_UID(1001, 1));
+  typename TypeParam::Type copy(this->filter);
   copy.OnSetAttributeLong(998, 1);  // still inside the dropped object
   copy.OnEndObjectUpdate();
   copy.OnAddObject(QJT_UID(1000, 2));
   copy.OnSetAttributeLong(1000, 3);
-  filter.OnSetAttributeLong(998, 4);  // the original is still inside it too
-  filter.OnEndObjectUpdate();
-  filter.OnSetAttributeLong(998, 5);
+  this->filter.OnSetAttributeLong(998, 4);  // the original is still inside it too
+  this->filter.OnEndObjectUpdate();
+  this->filter.OnSetAttributeLong(998, 5);
 
   // Assignment takes over the current type as well.
   Receiver other;
-  QJT_Filter assigned(&other, kFilterData, &kDtd);
+  auto assigned = TypeParam::Make(&other);
   assigned = copy;
   assigned.OnSetAttributeLong(1000, 6);
   assigned.OnEndObjectUpdate();
@@ -420,13 +477,17 @@ TEST_F(FilterStream, CopiesCarryThePassStateAndGoOnAlone) {
       "Long(998,5)\n"
       "Long(1000,6)\n"
       "EndObjectUpdate\n",
-      receiver.log);
+      this->receiver.log);
   EXPECT_EQ("", other.log);
 }
 
+template <class F>
+class FilterDecode : public testing::Test {};
+TYPED_TEST_SUITE(FilterDecode, Filters, FilterNames);
+
 // The whole road: encoder, decoder, filter, consumer. Only the allowed part
 // of the stream arrives, inside the full transaction and command frame.
-TEST(FilterDecode, DeliversExactlyTheAllowedPartOfAMessage) {
+TYPED_TEST(FilterDecode, DeliversExactlyTheAllowedPartOfAMessage) {
   cQJT_BufferEncoder encoder;
   QJT_OutputInterface* out = nullptr;
   ASSERT_EQ(0, encoder.EncodeBegin(7, out));
@@ -453,7 +514,7 @@ TEST(FilterDecode, DeliversExactlyTheAllowedPartOfAMessage) {
 
   cQJT_BufferDecoder decoder(0, kDtd);
   qjt_test::Recorder consumer;
-  QJT_Filter filter(&consumer, kFilterData, &kDtd);
+  auto filter = TypeParam::Make(&consumer);
   EXPECT_EQ(0, decoder.Decode(message.GetBuffer(0), &filter));
   EXPECT_EQ(
       "StartTransaction(7)\n"
@@ -478,15 +539,15 @@ constexpr char kPartWithRelationCalls[] =
     "EndTransaction(7)\n";
 
 // Decodes the plain "text" through "filter" after scrambling it.
-int DecodeThrough(QJT_Filter& filter, std::string text) {
+int DecodeThrough(QJT_InputInterface& filter, std::string text) {
   qjt::ScrambleMessage(text.data(), text.size(), 99, QJT_DefaultScrambleTable());
   cQJT_BufferDecoder decoder(0, kDtd);
   return decoder.Decode(text.data(), &filter);
 }
 
-TEST(FilterDecode, OneFlippedBitLeavesNoObjectOpen) {
+TYPED_TEST(FilterDecode, OneFlippedBitLeavesNoObjectOpen) {
   qjt_test::Recorder consumer;
-  QJT_Filter filter(&consumer, kFilterData, &kDtd);
+  auto filter = TypeParam::Make(&consumer);
   ASSERT_EQ(0, DecodeThrough(filter, kPartWithRelation));
   EXPECT_EQ(kPartWithRelationCalls, consumer.log);
 
@@ -519,9 +580,9 @@ class ThrowingOnce : public qjt_test::Recorder {
 
 // The receiver throws inside an object whose first header was dropped; the
 // next message still arrives as a fresh filter would pass it.
-TEST(FilterDecode, NextMessageAfterAThrowArrivesWhole) {
+TYPED_TEST(FilterDecode, NextMessageAfterAThrowArrivesWhole) {
   ThrowingOnce consumer;
-  QJT_Filter filter(&consumer, kFilterData, &kDtd);
+  auto filter = TypeParam::Make(&consumer);
   EXPECT_THROW(DecodeThrough(filter, "C{e+{H}C{fO{fS,AC}fO{fQ,AB}fQ{n}}}}"), std::runtime_error);
 
   consumer.log.clear();

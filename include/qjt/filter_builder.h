@@ -15,6 +15,7 @@
 #include "qjt/dictionary.h"
 #include "qjt/dictionary_builder.h"
 #include "qjt/export.h"
+#include "qjt/filter_table.h"
 
 // What is wrong with one choice of a filter builder.
 enum class QJT_FilterProblemKind : std::int32_t {
@@ -54,6 +55,9 @@ class QJT_EXPORT QJT_FilterBits {
   // REQUIRES: "dtd" is the dictionary the bits were built for (or has the
   // same counts): the sets are sized from its counts.
   const QJT_FilterData& GetFilterData() const;
+  // The same answers as a table, for a QJT_TableFilter: valid as
+  // GetFilterData's records are.
+  const QJT_FilterTable& GetTable() const;
   // The number of records: the dictionary's domain count.
   std::int32_t GetDomainCount() const;
 

@@ -15,6 +15,7 @@
 #include "qjt/export.h"
 #include "qjt/filter.h"
 #include "qjt/filter_builder.h"
+#include "qjt/filter_table.h"
 #include "qjt/frame.h"
 #include "qjt/geometry.h"
 #include "qjt/input_base.h"
