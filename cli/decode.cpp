@@ -41,6 +41,7 @@ struct Options {
   std::string format = "jsonl";
   bool plain = false;
   bool cleanOnly = false;
+  bool strict = false;
   bool names = false;
   bool objects = false;
   std::string geometry;  // "--geometry": geojson or wkt instead of the calls
@@ -59,6 +60,13 @@ struct JsonOutput {
   explicit operator bool() const { return calls || objects; }
   bool Good() const { return calls ? calls->Good() : objects->Good(); }
   const std::string& Error() const { return calls ? calls->Error() : objects->Error(); }
+  void ClearError() {
+    if (calls) {
+      calls->ClearError();
+    } else {
+      objects->ClearError();
+    }
+  }
   void WriteResult(const QJT_DecodeReport& report) {
     if (calls) {
       calls->WriteResult(report);
@@ -189,8 +197,18 @@ int Run(const Options& options) {
       }
       line = static_cast<const char*>(QJT_ReportLine(report));
     }
+    // With --strict a dropped value makes the message's result 1.
+    if (options.strict && report.result == 0 && (report.noKindDropped != 0 || report.formDropped != 0)) {
+      report.result = 1;
+    }
     if (writer) {
-      if (!writer.Good()) throw ToolError(which + ": " + writer.Error() + " (--texts latin1)");
+      if (!writer.Good()) {
+        // A sound message's text that is not UTF-8 needs --texts latin1; in
+        // a message with a fault it is part of the damage, never data.
+        if (report.result == 0) throw ToolError(which + ": " + writer.Error() + " (--texts latin1)");
+        line += "; " + writer.Error() + ": part of the fault, not written";
+        writer.ClearError();
+      }
       writer.WriteResult(report);
     }
     if (report.result != 0 || report.noKindDropped != 0 || report.formDropped != 0) {
@@ -237,6 +255,9 @@ RunSubcommand Declare(CLI::App& command) {
   command.add_flag(
       "--clean-only", o.cleanOnly,
       "Deliver nothing of a message with a fault or a dropped value (its report still says why)");
+  command.add_flag("--strict", o.strict,
+                   "Take a message with a dropped value (its attribute has no kind, or its form does "
+                   "not fit) for one with a fault: result 1, status 1");
   AddTexts(command, o.texts);
   AddOutput(command, o.output);
   command

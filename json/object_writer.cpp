@@ -338,7 +338,9 @@ void QJT_JsonObjectWriter::WriteResult(const QJT_DecodeReport& report) {
   state->Begin("result", nullptr);
   state->line += ",\"result\":";
   qjt::json::AppendInteger(state->line, report.result);
-  if (report.result != 0) {
+  if (report.result == 0) {
+    qjt::json::AppendDropped(state->line, report);
+  } else {
     state->line += ",\"fault\":";
     qjt::json::AppendFault(state->line, report);
   }
@@ -354,6 +356,10 @@ void QJT_JsonObjectWriter::Flush() {
 
 bool QJT_JsonObjectWriter::Good() const { return state->good; }
 const std::string& QJT_JsonObjectWriter::Error() const { return state->error; }
+void QJT_JsonObjectWriter::ClearError() {
+  state->good = true;
+  state->error.clear();
+}
 int QJT_JsonObjectWriter::OnStartTransaction(unsigned short clientProduct) {
   return state->OnStartTransaction(clientProduct);
 }

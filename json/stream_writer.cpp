@@ -254,16 +254,16 @@ void QJT_JsonStreamWriter::WriteResult(int result) {
 }
 
 void QJT_JsonStreamWriter::WriteResult(const QJT_DecodeReport& report) {
-  if (report.result == 0) {
-    WriteResult(0);
-    return;
-  }
   if (!state->good) return;
   std::string& line = state->line;
   line += "{\"result\":";
   qjt::json::AppendInteger(line, report.result);
-  line += ",\"fault\":";
-  qjt::json::AppendFault(line, report);
+  if (report.result == 0) {
+    qjt::json::AppendDropped(line, report);
+  } else {
+    line += ",\"fault\":";
+    qjt::json::AppendFault(line, report);
+  }
   line += '}';
   state->EndLine();
 }
@@ -277,6 +277,10 @@ void QJT_JsonStreamWriter::Flush() {
 
 bool QJT_JsonStreamWriter::Good() const { return state->good; }
 const std::string& QJT_JsonStreamWriter::Error() const { return state->error; }
+void QJT_JsonStreamWriter::ClearError() {
+  state->good = true;
+  state->error.clear();
+}
 
 int QJT_JsonStreamWriter::OnStartTransaction(unsigned short clientProduct) {
   return state->OnStartTransaction(clientProduct);

@@ -98,6 +98,20 @@ bool AppendText(std::string& out, std::string_view bytes, bool latin1, std::size
   return true;
 }
 
+void AppendDropped(std::string& out, const QJT_DecodeReport& report) {
+  if (report.noKindDropped == 0 && report.formDropped == 0) return;
+  Member(out, "calls");
+  AppendUnsigned(out, report.calls);
+  Member(out, "noKindDropped");
+  AppendUnsigned(out, report.noKindDropped);
+  if (report.noKindDropped != 0) {
+    Member(out, "firstNoKindAttribute");
+    AppendInteger(out, report.firstNoKindAttribute);
+  }
+  Member(out, "formDropped");
+  AppendUnsigned(out, report.formDropped);
+}
+
 void AppendName(std::string& out, const char* name, bool latin1) {
   const std::string_view bytes(name);
   AppendString(out, bytes, latin1 || text::FindInvalidUtf8(bytes) != text::kValid);
@@ -105,7 +119,11 @@ void AppendName(std::string& out, const char* name, bool latin1) {
 
 void AppendFault(std::string& out, const QJT_DecodeReport& report) {
   out += "{\"kind\":\"";
-  out += QJT_FaultName(report.fault);
+  // A result of 1 without a fault: values were dropped, and the caller
+  // asked for that to count (clean only, or a strict reading).
+  const bool dropped =
+      report.fault == QJT_FaultNone && (report.noKindDropped != 0 || report.formDropped != 0);
+  out += dropped ? "dropped" : QJT_FaultName(report.fault);
   out += '"';
   Member(out, "offset");
   AppendInteger(out, report.offset);

@@ -346,6 +346,64 @@ TEST(Tool, ADamagedFrameIsNeverDecodedAndVerifyTellsEveryProblem) {
   EXPECT_EQ(bare.out.rfind("<stdin>: byte 0: ", 0), 0u) << bare.out;
 }
 
+TEST(Tool, DamageIsAFaultAndTheResultLineSaysWhy) {
+  // A text that is not UTF-8 in a message with a fault is part of the
+  // fault: status 1, the text not written; in a sound message it is the
+  // --texts error it always was.
+  const Result plain = Qjt("encode --plain " + kStream);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  std::string text = plain.out.substr(0, plain.out.find('\0'));
+  text.replace(text.find("Main feed"), 9,
+               "Main f\xE9"
+               "ed");
+  const std::string sound = Write("sound.plain", text);
+  text.replace(text.find("fU{"), 3, "fU#");
+  const std::string damaged = Write("damaged.plain", text);
+  const Result bad = Qjt("decode --plain " + sound + " --dictionary " + kDictionary);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("not valid UTF-8"), std::string::npos) << bad.err;
+  const Result fault = Qjt("decode --plain " + damaged + " --dictionary " + kDictionary);
+  EXPECT_EQ(fault.status, 1);
+  EXPECT_NE(
+      fault.err.find("(expected '{'); 72 bytes skipped; 8 calls delivered; the text of attribute 1000 of "
+                     "object (1000, 1) is not valid UTF-8 at byte 6; the latin1 text mode spells any "
+                     "bytes: part of the fault, not written\n"),
+      std::string::npos)
+      << fault.err;
+  EXPECT_EQ(fault.out.find("Main"), std::string::npos) << fault.out;
+  EXPECT_NE(fault.out.find("{\"result\":1,\"fault\":{\"kind\":\"unexpected_byte\""), std::string::npos);
+
+  // A dropped value: counted on the result line, a fault of kind "dropped"
+  // when --clean-only or --strict makes the result 1.
+  const std::string stream = Write("dropped.jsonl",
+                                   "{\"call\":\"StartTransaction\",\"clientProduct\":7}\n"
+                                   "{\"call\":\"AddObject\",\"uid\":[1000,1]}\n"
+                                   "{\"call\":\"SetAttributeLong\",\"attribute\":1099,\"value\":5}\n"
+                                   "{\"call\":\"EndObjectUpdate\"}\n{\"call\":\"EndTransaction\"}\n");
+  const std::string message = qjt_test::ScratchPath("dropped.qjt");
+  ASSERT_EQ(Qjt("encode " + stream + " -o " + message).status, 0);
+  struct Row {
+    const char* options;
+    int status;
+    const char* result;  // the start of the result line
+  };
+  const Row rows[] = {
+      {"", 0,
+       "{\"result\":0,\"calls\":4,\"noKindDropped\":1,\"firstNoKindAttribute\":1099,\"formDropped\":0}\n"},
+      {"--clean-only", 1, "{\"result\":1,\"fault\":{\"kind\":\"dropped\",\"offset\":0,"},
+      {"--strict", 1, "{\"result\":1,\"fault\":{\"kind\":\"dropped\",\"offset\":0,"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.options);
+    const Result decode = Qjt("decode " + message + " --dictionary " + kDictionary + " " + row.options);
+    EXPECT_EQ(decode.status, row.status) << decode.err;
+    const std::string result = decode.out.substr(decode.out.rfind("{\"result\""));
+    EXPECT_EQ(result.rfind(row.result, 0), 0u) << result;
+    EXPECT_NE(decode.err.find("1 value dropped: attribute 1099 has no kind"), std::string::npos)
+        << decode.err;
+  }
+}
+
 TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
   struct Row {
     const char* subcommand;  // FILE stands for the bad file

@@ -111,8 +111,9 @@ class QJT_JSON_EXPORT QJT_JsonStreamWriter : public QJT_InputInterface {
 
   // Writes the line that ends a decoded message: {"result":"result"}.
   void WriteResult(int result);
-  // The same from a decode report: {"result":0}, or for a fault
-  // {"result":1,"fault":{...}} with the report's fields (docs/formats.md).
+  // The same from a decode report: {"result":0} (with the counts when values
+  // were dropped), or for a fault {"result":1,"fault":{...}} with the
+  // report's fields (docs/formats.md).
   void WriteResult(const QJT_DecodeReport& report);
   // Hands the buffered lines to the stream.
   void Flush();
@@ -122,6 +123,10 @@ class QJT_JSON_EXPORT QJT_JsonStreamWriter : public QJT_InputInterface {
   bool Good() const;
   // Why the writer stopped; empty while Good.
   const std::string& Error() const;
+  // Lets the writer go on after a text it could not spell, which is left
+  // out with every call before ClearError: for a message with a fault, whose
+  // garbled text is part of that fault.
+  void ClearError();
 
   int OnStartTransaction(unsigned short clientProduct) override;
   int OnEndTransaction(unsigned short clientProduct) override;
@@ -187,6 +192,10 @@ class QJT_JSON_EXPORT QJT_JsonObjectWriter : public QJT_InputInterface {
   bool Good() const;
   // Why the writer stopped; empty while Good.
   const std::string& Error() const;
+  // Lets the writer go on after a text it could not spell, which is left
+  // out with every call before ClearError: for a message with a fault, whose
+  // garbled text is part of that fault.
+  void ClearError();
 
   int OnStartTransaction(unsigned short clientProduct) override;
   int OnEndTransaction(unsigned short clientProduct) override;
