@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "codec/format.h"
 #include "dictionary/numbering.h"
 #include "filter/filter_bits.h"
+#include "format/format.h"
 #include "qjt/filter_table.h"
 
 // Whether the type passes, and a bit per attribute number from "first" on
