@@ -5,7 +5,8 @@
 //   one that loads is listed (DumpFilter) and stands in front of the writer;
 // - the whole input as a JSON Lines stream, once per text mode, through a
 //   QJT_OrderCheck into an encoder, one message per EndTransaction, as
-//   `qjt encode` does.
+//   `qjt encode` does; and once more with the dictionary's index, so that
+//   object records are read too.
 // A loader that fails says why, and leaves its output alone. The reader
 // reads forward, a line per bad line, each with its reason. Every message
 // the encoder makes decodes (its values of a kind the dictionary does not
@@ -29,6 +30,7 @@
 #include "qjt/decoder.h"
 #include "qjt/dictionary.h"
 #include "qjt/dictionary_builder.h"
+#include "qjt/dictionary_index.h"
 #include "qjt/encoder.h"
 #include "qjt/filter.h"
 #include "qjt/filter_builder.h"
@@ -187,5 +189,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CheckStream(input, consumer, QJT_JsonTexts::utf8);
   CheckStream(input, consumer, QJT_JsonTexts::latin1);
+
+  {
+    // Read with the dictionary's index, object records too: each line gives
+    // its calls or says why not.
+    const QJT_DictionaryIndex index(dtd);
+    std::istringstream in{std::string(input)};
+    QJT_JsonReadOptions options;
+    options.names = &index;
+    QJT_JsonStreamReader reader(in, options);
+    cQJT_BufferEncoder encoder;
+    QJT_OutputInterface* out = nullptr;
+    encoder.EncodeBegin(0, out);
+    for (int next; (next = reader.Next()) != 0;) {
+      if (next == 1) {
+        reader.Deliver(*out);
+      } else if (next != -1 || reader.Error().empty()) {
+        Broken();
+      }
+    }
+  }
   return 0;
 }

@@ -164,3 +164,85 @@ TEST(JsonObjects, WithoutADictionaryEverythingIsKeyedByNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReadBack(const std::string& lines, const QJT_DictionaryIndex* index,
+                     std::string* error = nullptr) {
+  std::istringstream in(lines);
+  QJT_JsonReadOptions options;
+  options.names = index;
+  QJT_JsonStreamReader reader(in, options);
+  qjt_test::Recorder recorder;
+  qjt_test::Feed feed(&recorder, 7);
+  const int result = reader.ReadAll(feed);
+  if (error != nullptr) {
+    *error = result < 0 ? std::to_string(reader.Line()) + ": " + reader.Error() : std::string();
+  } else {
+    EXPECT_EQ(result, 0) << reader.Line() << ": " << reader.Error();
+  }
+  return recorder.log;
+}
+
+TEST(JsonObjects, ObjectRecordsReadBackAsTheirCalls) {
+  const QJT_Dictionary dictionary = Network();
+  const QJT_DictionaryIndex index(dictionary.GetDTD());
+  // The calls the records carry: an attribute set twice arrives once, and
+  // an update's parts come grouped.
+  EXPECT_EQ(ReadBack(Objects(&index, ObjectScript), &index),
+            "StartTransaction(7)\n"
+            "StartCommand(1,42)\n"
+            "AddObject(1000:1)\n"
+            "String(1000,Main feed)\n"
+            "Short(1001,1)\n"
+            "Short(1002,6)\n"
+            "Long(1004,3)\n"
+            "Child(1001:9)\n"
+            "StrongParent(1500:3)\n"
+            "DeleteRelation(1001:8)\n"
+            "Geometry(filled layer=0 width=0 [0,0 10,0@5,0,5] [2,1])\n"
+            "DeleteAttribute(1003)\n"
+            "DeleteGeometry\n"
+            "EndObjectUpdate\n"
+            "EndCommand\n"
+            "ModifyObject(1001:9)\n"
+            "String(1000,last)\n"
+            "EndObjectUpdate\n"
+            "DeleteObject(1000:7)\n"
+            "EndTransaction(7)\n");
+}
+
+TEST(JsonObjects, ABadObjectRecordNamesItsField) {
+  const QJT_Dictionary dictionary = Network();
+  const QJT_DictionaryIndex index(dictionary.GetDTD());
+  const std::string object = R"({"kind":"object","operation":"add","uid":[1000,1],)";
+  struct Case {
+    std::string line;
+    const QJT_DictionaryIndex* index;
+    const char* error;
+  };
+  const Case cases[] = {
+      {object + R"("attributes":{}})", nullptr,
+       "1: an object record (\"kind\":\"object\") is read with the dictionary only, which gives each "
+       "attribute "
+       "its kind"},
+      {object + R"("attributes":{"Colour":1}})", &index,
+       "1: field \"attributes.Colour\": the dictionary has no attribute named \"Colour\""},
+      {object + R"("attributes":{"1000":5}})", &index, "1: field \"attributes.1000\": expected a text"},
+      {object + R"("attributes":{"Status":70000}})", &index,
+       "1: field \"attributes.Status\": 70000 is outside short's range -32768..32767"},
+      {object + R"("relations":[{"relation":"cousin","uid":[1,2]}]})", &index,
+       "1: field \"relations[0].relation\": expected \"child\", \"strong_child\", \"parent\", "
+       "\"strong_parent\" or \"deleted\""},
+      {object + R"("colour":1})", &index, "1: unknown field \"colour\" in a record of kind \"object\""},
+      {R"({"kind":"table"})", &index, "1: field \"kind\": unknown record kind \"table\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string error;
+    ReadBack(c.line + "\n", c.index, &error);
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace

@@ -41,14 +41,32 @@
 // exactly one spelling. Either way a text ends at its first NUL.
 enum class QJT_JsonTexts { utf8, latin1 };
 
+// How QJT_JsonStreamReader reads its lines.
+struct QJT_JsonReadOptions {
+  QJT_JsonTexts texts = QJT_JsonTexts::utf8;  // how texts are spelled
+  // When set (not owned; it must outlive the reader), the reader also takes
+  // the object records of QJT_JsonObjectWriter, each as the calls it
+  // gathers, with each attribute set by the call of the kind this
+  // dictionary gives it (a key is a name or a number). Without, an object
+  // record is a bad line.
+  const QJT_DictionaryIndex* names = nullptr;
+};
+
 // Reads a JSON Lines change stream, one line at a time. Blank lines and the
 // result lines that QJT_JsonStreamWriter ends each message with are skipped;
 // a line may name a call by its producer name ("AddObject") or its consumer
-// name ("OnAddObject"), so a decoded stream can be encoded again.
+// name ("OnAddObject"), so a decoded stream can be encoded again. The names
+// a decoded line carries beside its numbers are passed over. An object
+// record (with QJT_JsonReadOptions::names) gives its calls in the order:
+// the object's AddObject or ModifyObject, its attributes, relations,
+// geometries, deleted attributes, deleted geometry, EndObjectUpdate; each
+// counts as a call of the record's line.
 class QJT_JSON_EXPORT QJT_JsonStreamReader {
  public:
   // Reads from "in" (not owned), texts spelled as "texts" says.
   explicit QJT_JsonStreamReader(std::istream& in, QJT_JsonTexts texts = QJT_JsonTexts::utf8);
+  // The same, reading as "options" says.
+  QJT_JsonStreamReader(std::istream& in, const QJT_JsonReadOptions& options);
   ~QJT_JsonStreamReader();
   QJT_JsonStreamReader(const QJT_JsonStreamReader&) = delete;
   QJT_JsonStreamReader& operator=(const QJT_JsonStreamReader&) = delete;
