@@ -13,6 +13,9 @@ void AddEncoding(pybind11::module_& m);
 void AddDecoding(pybind11::module_& m);
 // Framing: frame, Frame, FrameProblem, FrameReader, MessageFile, read_messages.
 void AddFraming(pybind11::module_& m);
+// Geometry: render_svg, check_geometry, GeometryProblem, linearise,
+// geometry_wkt, geometry_geojson.
+void AddView(pybind11::module_& m);
 
 }  // namespace qjt::python
 

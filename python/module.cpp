@@ -10,4 +10,5 @@ PYBIND11_MODULE(qjt, m) {
   qjt::python::AddEncoding(m);
   qjt::python::AddDecoding(m);
   qjt::python::AddFraming(m);
+  qjt::python::AddView(m);
 }

@@ -521,3 +521,54 @@ def read_messages(path: str, *, problems: Optional[list[FrameProblem]] = None) -
     sound messages are still read. A NUL-ended file has no checks; its empty
     messages are skipped.
     """
+
+class GeometryProblem:
+    """One problem of a geometry, found by check_geometry()."""
+
+    fault: str
+    """What is wrong: "arc-off-circle", "not-closed", "zero-length-segment",
+    "self-crossing", "hole-crossing", "hole-outside" or "orientation"."""
+    polyline: int
+    """Where: 0 the outline, 1 the first hole, ..."""
+    vertex: int
+    """The vertex of that polyline (from 0) that ends the segment concerned."""
+    text: str
+    """One readable line with the figures: "polyline 0 vertex 2: not-closed: ..."."""
+
+def render_svg(source: Union[Geometry, Iterable[Record]], *,
+               type_names: Optional[Mapping[int, str]] = None, size: int = 800,
+               arc_tolerance: float = 1.0) -> str:
+    """An SVG drawing of one geometry, or of the objects of a stream of records
+    (as decode returns them, or as encode takes them).
+
+    Arcs are drawn as SVG arcs (each runs counter-clockwise about its centre
+    from the previous vertex), holes are cut out, paths stroked, filled
+    geometries filled, widths are stroke widths; y points up. For records,
+    each object is a group titled with its UID (and its name from type_names,
+    {object type: name}) in the colour of its change, with a legend. Problems
+    that check_geometry finds (with arc_tolerance) are listed in the drawing's
+    description; the geometry is still drawn. size: pixels along the longer
+    side.
+    """
+
+def check_geometry(geometry: Geometry, *, arc_tolerance: float = 1.0,
+                   orientation: bool = True) -> list[GeometryProblem]:
+    """What is wrong with a geometry, each problem with its polyline and vertex.
+
+    arc_tolerance: how far an arc's end may lie off the circle of its centre
+    and radius. orientation: whether an outline that is not counter-clockwise
+    or a hole that is not clockwise is a problem. An empty list: nothing.
+    """
+
+def linearise(polyline: Sequence[Sequence[int]], tolerance: float = 1.0) -> list[Tuple[float, float]]:
+    """The points of a polyline (vertices [x, y] or [x, y, centreX, centreY,
+    radius]) with each arc cut into the fewest equal chords that keep the arc
+    within tolerance of its chord. Vertices come out exactly."""
+
+def geometry_wkt(geometry: Geometry) -> str:
+    """The geometry as WKT, arcs kept (CIRCULARSTRING, COMPOUNDCURVE,
+    CURVEPOLYGON)."""
+
+def geometry_geojson(geometry: Geometry, tolerance: float = 1.0) -> str:
+    """The geometry as a GeoJSON geometry object (text), arcs linearised with
+    tolerance: a LineString (MultiLineString) or a Polygon."""
