@@ -47,13 +47,14 @@ TEST(ToolHelp, EveryHelpFitsEightyColumnsAndSharedTextIsSaidOnce) {
   EXPECT_NE(main.out.find("Formats ("), std::string::npos);
   const std::vector<std::string> names = Subcommands();
   EXPECT_EQ(names, (std::vector<std::string>{"encode", "decode", "trace", "unscramble", "scramble", "verify",
-                                             "dictionary", "filter", "inspect", "render", "check-geometry",
-                                             "help"}));
+                                             "dictionary", "census", "filter", "inspect", "render",
+                                             "check-geometry", "help"}));
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const Result help = Qjt(name + " --help");
     EXPECT_EQ(help.status, 0);
-    const std::string operand = name == "help" ? "[SUBCOMMAND]" : name == "verify" ? "FILE..." : "FILE";
+    const bool files = name == "verify" || name == "census";
+    const std::string operand = name == "help" ? "[SUBCOMMAND]" : files ? "FILE..." : "FILE";
     EXPECT_NE(help.out.find("Usage: qjt " + name + " [OPTIONS] " + operand + "\n"), std::string::npos)
         << help.out;
     EXPECT_EQ(Qjt("help " + name).out, help.out);

@@ -68,7 +68,7 @@ struct QJT_CensusAttribute {
 // decode reads on after it.
 struct QJT_CensusDamage {
   std::uint64_t message;    // from 0, in the order added
-  QJT_DecodeReport report;  // its fault, where it stood, and the bytes passed over
+  QJT_DecodeReport report;  // its fault, where it stood, and the bytes passed over; no calls
 };
 
 // Everything a census counted.
