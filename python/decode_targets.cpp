@@ -19,22 +19,42 @@ bool IsMethodName(const std::string& name) {
   return false;
 }
 
-// Raises TypeError naming the "on_" methods of "consumer" that no call
-// reaches (a misspelt name would otherwise never be called), unless the
-// consumer sets kAllowUnknownMethods.
-void CheckMethodNames(const py::handle& consumer) {
-  if (py::bool_(py::getattr(consumer, kAllowUnknownMethods, py::bool_(false)))) return;
-  std::string unknown;
-  py::list known;
-  for (const std::string& m : Names().methods) known.append(m);
-  for (py::handle item : py::reinterpret_steal<py::list>(PyObject_Dir(consumer.ptr()))) {
+// Adds to "unknown" each of "names" (str, from the consumer's class or its
+// own dict) that begins "on_", is callable on "consumer" and is no consumer
+// method, with the method name closest to it.
+void FindUnknownMethods(const py::handle& consumer, const py::handle& names, std::string& unknown) {
+  static PyObject* const prefix = PyUnicode_InternFromString("on_");
+  for (py::handle item : names) {
+    if (!PyUnicode_Check(item.ptr()) || PyUnicode_Tailmatch(item.ptr(), prefix, 0, 3, -1) != 1) continue;
     const std::string name = py::str(item);
-    if (name.rfind("on_", 0) != 0 || IsMethodName(name) || !PyCallable_Check(consumer.attr(item).ptr()))
-      continue;
-    unknown += (unknown.empty() ? "" : ", ") + name;
+    if (IsMethodName(name) || !PyCallable_Check(py::getattr(consumer, item, py::none()).ptr())) continue;
+    py::list known;
+    for (const std::string& m : Names().methods) known.append(m);
     py::list close = py::module_::import("difflib").attr("get_close_matches")(item, known, 1);
+    unknown += (unknown.empty() ? "" : ", ") + name;
     if (!close.empty()) unknown += " (did you mean " + py::str(close[0]).cast<std::string>() + "?)";
   }
+}
+
+// Raises TypeError naming the "on_" methods of "consumer" that no call
+// reaches (a misspelt name would otherwise never be called), unless the
+// consumer sets kAllowUnknownMethods. A class found clean is remembered
+// (weakly), so that decoding message after message looks at its
+// attributes once; the instance's own are looked at every time.
+void CheckMethodNames(const py::handle& consumer) {
+  if (py::bool_(py::getattr(consumer, kAllowUnknownMethods, py::bool_(false)))) return;
+  static py::object* const cleanTypes =
+      new py::object(py::module_::import("weakref").attr("WeakKeyDictionary")());
+  const py::handle type(reinterpret_cast<PyObject*>(Py_TYPE(consumer.ptr())));
+  std::string unknown;
+  const int known = PySequence_Contains(cleanTypes->ptr(), type.ptr());
+  if (known < 0) throw py::error_already_set();
+  if (known == 0) {
+    FindUnknownMethods(consumer, py::reinterpret_steal<py::list>(PyObject_Dir(type.ptr())), unknown);
+    if (unknown.empty() && PyObject_SetItem(cleanTypes->ptr(), type.ptr(), Py_True) != 0) PyErr_Clear();
+  }
+  const py::object own = py::getattr(consumer, "__dict__", py::none());
+  if (PyDict_Check(own.ptr())) FindUnknownMethods(consumer, own, unknown);
   if (!unknown.empty()) {
     throw py::type_error("the consumer's " + unknown + " would never be called; set " +
                          std::string(kAllowUnknownMethods) + " = True in its class to keep such methods");

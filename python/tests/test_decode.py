@@ -120,6 +120,21 @@ def test_an_unknown_on_method_is_a_type_error_unless_allowed(dictionary, methods
                 qjt.decode(message, dictionary, consumer=consumer)
 
 
+def test_an_unknown_method_of_the_instance_is_found_after_its_class_was_clean(dictionary):
+    message = qjt.encode(STREAM)[0]
+
+    class Clean(qjt.Consumer):
+        def on_add_object(self, uid):
+            pass
+
+    assert qjt.decode(message, dictionary, consumer=Clean()).ok  # the class is now known clean
+    patched = Clean()
+    patched.on_modify_objekt = lambda uid: None
+    with pytest.raises(TypeError, match="on_modify_objekt .did you mean on_modify_object"):
+        qjt.decode(message, dictionary, consumer=patched)
+    assert qjt.decode(message, dictionary, consumer=Clean()).ok
+
+
 @pytest.mark.parametrize("answer, refused", [
     (None, False), (0, False), (False, False), (1, True), (True, True), (-1, True), (2**70, True),
     ("refuse?", TypeError), (1.0, TypeError), ([], TypeError),
