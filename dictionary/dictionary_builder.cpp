@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "dictionary/numbering.h"
+#include "dictionary/quoted.h"
 
 namespace {
 
 using Kind = QJT_DictionaryProblemKind;
+using qjt::Quoted;
 using Table = QJT_DictionaryTable;
 using Text = std::optional<std::string>;
 
@@ -23,7 +25,6 @@ constexpr std::int32_t kLastDomain = 32;  // 32 * 1000 + 767 is the highest 16-b
 
 Text Copy(const char* text) { return text != nullptr ? Text(text) : Text(); }
 const char* View(const Text& text) { return text ? text->c_str() : nullptr; }
-std::string Quoted(const Text& text) { return text ? "\"" + *text + "\"" : "(null)"; }
 
 }  // namespace
 
@@ -72,7 +73,7 @@ struct QJT_DictionaryBuilder::Declarations {
 
   std::string Where(std::int32_t d) const {
     const Text& name = domains[static_cast<std::size_t>(d)].name;
-    return "domain " + std::to_string(d) + (name ? " " + Quoted(name) : std::string()) + ": ";
+    return "domain " + std::to_string(d) + (name ? " " + Quoted(View(name)) : std::string()) + ": ";
   }
 
   // The declared domain "d", or null with an error for "what".
@@ -82,7 +83,7 @@ struct QJT_DictionaryBuilder::Declarations {
       return &domains[static_cast<std::size_t>(d)];
     }
     Error(Kind::kUnknownNumber, d, table, -1, -1, d, name != nullptr ? name : "",
-          std::string(what) + " " + Quoted(Copy(name)) + " is declared in domain " + std::to_string(d) +
+          std::string(what) + " " + Quoted(name) + " is declared in domain " + std::to_string(d) +
               ", which is not declared");
     return nullptr;
   }
@@ -94,7 +95,7 @@ struct QJT_DictionaryBuilder::Declarations {
     if (count < static_cast<std::size_t>(qjt::kNumbersPerDomain) && number <= 32767) return true;
     Error(Kind::kInvalid, d, table, static_cast<std::int32_t>(count), -1, static_cast<std::int32_t>(number),
           name != nullptr ? name : "",
-          Where(d) + what + " " + Quoted(Copy(name)) + " would have number " + std::to_string(number) +
+          Where(d) + what + " " + Quoted(name) + " would have number " + std::to_string(number) +
               ", beyond the domain's last number");
     return false;
   }
@@ -176,9 +177,8 @@ QJT_DictionaryBuilder::~QJT_DictionaryBuilder() = default;
 std::int32_t QJT_DictionaryBuilder::AddDomain(std::int32_t index, const char* prefix, const char* name) {
   Declarations& decl = *declarations;
   if (index < 0 || index > kLastDomain) {
-    decl.Error(
-        Kind::kInvalid, index, Table::kDomain, -1, -1, index, name != nullptr ? name : "",
-        "domain " + std::to_string(index) + " " + Quoted(Copy(name)) + ": a domain index lies in 0..32");
+    decl.Error(Kind::kInvalid, index, Table::kDomain, -1, -1, index, name != nullptr ? name : "",
+               "domain " + std::to_string(index) + " " + Quoted(name) + ": a domain index lies in 0..32");
     return -1;
   }
   if (static_cast<std::size_t>(index) >= decl.domains.size())
@@ -186,8 +186,8 @@ std::int32_t QJT_DictionaryBuilder::AddDomain(std::int32_t index, const char* pr
   Declarations::Domain& domain = decl.domains[static_cast<std::size_t>(index)];
   if (domain.declared) {
     decl.Error(Kind::kInvalid, index, Table::kDomain, -1, -1, index, name != nullptr ? name : "",
-               "domain " + std::to_string(index) + " " + Quoted(Copy(name)) +
-                   " is declared a second time (first as " + Quoted(domain.name) + ")");
+               "domain " + std::to_string(index) + " " + Quoted(name) +
+                   " is declared a second time (first as " + Quoted(View(domain.name)) + ")");
     return -1;
   }
   domain.declared = true;
@@ -202,7 +202,7 @@ std::int32_t QJT_DictionaryBuilder::AddAttribute(std::int32_t domain, const char
   if (type == nullptr) {
     declarations->Error(Kind::kInvalid, domain, Table::kAttribute, -1, -1, static_cast<std::int32_t>(kind),
                         name != nullptr ? name : "",
-                        "attribute " + Quoted(Copy(name)) + ": kind " +
+                        "attribute " + Quoted(name) + ": kind " +
                             std::to_string(static_cast<std::int32_t>(kind)) + " is not a QJT_AttributeKind");
     return -1;
   }
@@ -237,7 +237,7 @@ std::int32_t QJT_DictionaryBuilder::AddEnumerator(std::int32_t domain, const cha
   if (k != 0 && k != 1) {
     decl.Error(Kind::kInvalid, domain, Table::kEnumerator,
                static_cast<std::int32_t>(target->enumerators.size()), -1, k, name != nullptr ? name : "",
-               decl.Where(domain) + "enumerated type " + Quoted(Copy(name)) + ": kind " + std::to_string(k) +
+               decl.Where(domain) + "enumerated type " + Quoted(name) + ": kind " + std::to_string(k) +
                    " is neither a list nor a bit set");
     return -1;
   }
@@ -324,7 +324,7 @@ bool QJT_DictionaryBuilder::Build(QJT_Dictionary* out, std::vector<QJT_Dictionar
       const auto& object = domain.objects[j];
       const std::int32_t number = d * qjt::kNumbersPerDomain + static_cast<std::int32_t>(j);
       const std::string what = decl.Where(d) + "object type " + std::to_string(number) +
-                               (object.name ? " " + Quoted(object.name) : "");
+                               (object.name ? " " + Quoted(View(object.name)) : "");
       for (std::size_t k = 0; k < object.attributes.size(); ++k) {
         Kind kind = Kind::kUnknownNumber;
         std::string error;

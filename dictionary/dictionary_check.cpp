@@ -12,13 +12,13 @@
 #include "dictionary/enumerator_lookup.h"
 #include "dictionary/kind_table.h"
 #include "dictionary/numbering.h"
+#include "dictionary/quoted.h"
 
 namespace {
 
 using Kind = QJT_DictionaryProblemKind;
+using qjt::Quoted;
 using Table = QJT_DictionaryTable;
-
-std::string Quoted(const char* text) { return text != nullptr ? "\"" + std::string(text) + "\"" : "(null)"; }
 
 class Checker {
  public:

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "dictionary/numbering.h"
+#include "dictionary/quoted.h"
 #include "filter/filter_bits.h"
 
 namespace {
 
 using Kind = QJT_FilterProblemKind;
-
-std::string Quoted(const char* text) { return text != nullptr ? "\"" + std::string(text) + "\"" : "(null)"; }
+using qjt::Quoted;
 
 bool SameName(const char* stored, const std::string& name) { return stored != nullptr && name == stored; }
 
