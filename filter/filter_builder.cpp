@@ -22,6 +22,20 @@ using qjt::Quoted;
 
 bool SameName(const char* stored, const std::string& name) { return stored != nullptr && name == stored; }
 
+// Of the candidates 0..count-1, the one that "matches" accepts: -1 when none
+// does, -2 when several do.
+template <typename Matches>
+std::int32_t FindOne(std::int32_t count, Matches matches) {
+  std::int32_t found = -1;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (matches(i)) found = found == -1 ? i : -2;
+  }
+  return found;
+}
+
+// The problem with a name that FindOne did not find once.
+Kind NameProblem(std::int32_t found) { return found == -1 ? Kind::kUnknownName : Kind::kAmbiguousName; }
+
 }  // namespace
 
 struct QJT_FilterBits::Storage {
@@ -105,16 +119,14 @@ struct QJT_FilterBuilder::Choices {
       return -1;
     }
     const auto it = objectNames.find(ref.name);
-    std::int32_t found = -1;
+    const std::int32_t count = it != objectNames.end() ? static_cast<std::int32_t>(it->second.size()) : 0;
+    if (count == 1) return it->second.front();
+    const std::int32_t found = count == 0 ? -1 : -2;  // as FindOne answers
     std::string numbers;
-    if (it != objectNames.end()) {
-      for (std::int32_t number : it->second) {
-        numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
-        found = found == -1 ? number : -2;
-      }
+    for (std::int32_t i = 0; i < count; ++i) {
+      numbers += (numbers.empty() ? "" : ", ") + std::to_string(it->second[static_cast<std::size_t>(i)]);
     }
-    if (found >= 0) return found;
-    Fail(found == -1 ? Kind::kUnknownName : Kind::kAmbiguousName, -1, ref,
+    Fail(NameProblem(found), -1, ref,
          "object type \"" + ref.name + "\"" +
              (found == -1 ? " is not in the dictionary" : " stands for object types " + numbers));
     return -1;
@@ -128,12 +140,10 @@ struct QJT_FilterBuilder::Choices {
            "domain " + std::to_string(ref.number) + " is not in the dictionary");
       return -1;
     }
-    std::int32_t found = -1;
-    for (std::int32_t d = 0; d < domainCount; ++d) {
-      if (SameName(DomainAt(d).name, ref.name)) found = found == -1 ? d : -2;
-    }
+    const std::int32_t found =
+        FindOne(domainCount, [&](std::int32_t d) { return SameName(DomainAt(d).name, ref.name); });
     if (found >= 0) return found;
-    Fail(found == -1 ? Kind::kUnknownName : Kind::kAmbiguousName, -1, ref,
+    Fail(NameProblem(found), -1, ref,
          "domain \"" + ref.name + "\"" +
              (found == -1 ? " is not in the dictionary" : " names several domains"));
     return -1;
@@ -198,12 +208,10 @@ struct QJT_FilterBuilder::Choices {
            domainText + " has no attribute " + std::to_string(ref.number) + " in its table");
       return -1;
     }
-    std::int32_t found = -1;
-    for (std::int32_t j = 0; j < Attributes(d); ++j) {
-      if (SameName(DomainAt(d).attributes[j].name, ref.name)) found = found == -1 ? j : -2;
-    }
+    const std::int32_t found = FindOne(
+        Attributes(d), [&](std::int32_t j) { return SameName(DomainAt(d).attributes[j].name, ref.name); });
     if (found >= 0) return found;
-    Fail(found == -1 ? Kind::kUnknownName : Kind::kAmbiguousName, item, ref,
+    Fail(NameProblem(found), item, ref,
          domainText + (found == -1 ? " has no attribute \"" : " has several attributes \"") + ref.name +
              "\" in its table");
     return -1;
