@@ -24,6 +24,7 @@
 #include "dictionary/kind_table.h"
 #include "dictionary/numbering.h"
 #include "format/base64.h"
+#include "format/format.h"
 #include "qjt/inspect.h"
 
 namespace {
@@ -31,7 +32,7 @@ namespace {
 using Loss = QJT_CensusLoss;
 
 constexpr std::size_t kTypes = 65536;  // every signed 16-bit object type, offset by 32768
-constexpr std::size_t kAttributes = 32768;
+constexpr std::size_t kAttributes = qjt::kHighestNumber + 1;
 
 std::size_t TypeSlot(std::int32_t type) { return static_cast<std::size_t>(type + 32768); }
 
@@ -78,15 +79,15 @@ struct QJT_Census::State final : QJT_RawVisitor {
       : table(scramble), kinds(dtd), enumerators(kAttributes, nullptr), objectTypes(kTypes, -1) {
     // Each entry in the numbers 0..32767, as the lookups by number find it.
     qjt::AttributeMeanings meanings(dtd);
-    for (std::int32_t d = 0; d < dtd.domainCount && d * qjt::kNumbersPerDomain < 32768; ++d) {
+    for (std::int32_t d = 0; d < dtd.domainCount && d * qjt::kNumbersPerDomain <= qjt::kHighestNumber; ++d) {
       const QJT_DTDDomain& domain = dtd.domains[d];
       const std::int32_t base = d * qjt::kNumbersPerDomain;
-      for (std::int32_t j = 0; j < domain.attributeCount && j < qjt::kNumbersPerDomain && base + j < 32768;
-           ++j) {
+      for (std::int32_t j = 0;
+           j < domain.attributeCount && j < qjt::kNumbersPerDomain && base + j <= qjt::kHighestNumber; ++j) {
         enumerators[static_cast<std::size_t>(base + j)] = meanings.Of(domain.attributes[j]).enumerator;
       }
-      for (std::int32_t j = 0; j < domain.objectCount && j < qjt::kNumbersPerDomain && base + j < 32768;
-           ++j) {
+      for (std::int32_t j = 0;
+           j < domain.objectCount && j < qjt::kNumbersPerDomain && base + j <= qjt::kHighestNumber; ++j) {
         AddType(base + j, domain.objects[j]);
       }
     }

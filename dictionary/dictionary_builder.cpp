@@ -21,8 +21,6 @@ using qjt::Quoted;
 using Table = QJT_DictionaryTable;
 using Text = std::optional<std::string>;
 
-constexpr std::int32_t kLastDomain = 32;  // 32 * 1000 + 767 is the highest 16-bit number
-
 Text Copy(const char* text) { return text != nullptr ? Text(text) : Text(); }
 const char* View(const Text& text) { return text ? text->c_str() : nullptr; }
 
@@ -92,7 +90,8 @@ struct QJT_DictionaryBuilder::Declarations {
   bool HasRoom(std::int32_t d, std::size_t count, Table table, const char* name, const char* what) {
     const std::int64_t number =
         static_cast<std::int64_t>(d) * qjt::kNumbersPerDomain + static_cast<std::int64_t>(count);
-    if (count < static_cast<std::size_t>(qjt::kNumbersPerDomain) && number <= 32767) return true;
+    if (count < static_cast<std::size_t>(qjt::kNumbersPerDomain) && number <= qjt::kHighestNumber)
+      return true;
     Error(Kind::kInvalid, d, table, static_cast<std::int32_t>(count), -1, static_cast<std::int32_t>(number),
           name != nullptr ? name : "",
           Where(d) + what + " " + Quoted(name) + " would have number " + std::to_string(number) +
@@ -176,7 +175,7 @@ QJT_DictionaryBuilder::~QJT_DictionaryBuilder() = default;
 
 std::int32_t QJT_DictionaryBuilder::AddDomain(std::int32_t index, const char* prefix, const char* name) {
   Declarations& decl = *declarations;
-  if (index < 0 || index > kLastDomain) {
+  if (index < 0 || index > qjt::kLastDomain) {
     decl.Error(Kind::kInvalid, index, Table::kDomain, -1, -1, index, name != nullptr ? name : "",
                "domain " + std::to_string(index) + " " + Quoted(name) + ": a domain index lies in 0..32");
     return -1;

@@ -152,10 +152,10 @@ class Checker {
       Add(Kind::kLayout, true, d, Table::kDomain, -1, -1, domain.attributeCount, "",
           Where(d) + "holds " + std::to_string(domain.attributeCount) +
               " attributes; from local index 1000 on their kinds are filed under the next domain's numbers");
-    } else if (first + domain.attributeCount - 1 > 32767 && domain.attributeCount > 0) {
+    } else if (first + domain.attributeCount - 1 > qjt::kHighestNumber && domain.attributeCount > 0) {
       Add(Kind::kLayout, false, d, Table::kDomain, -1, -1, first, "",
           Where(d) + "numbers attributes up to " + std::to_string(first + domain.attributeCount - 1) +
-              "; those above 32767 cannot travel in a message");
+              "; those above " + std::to_string(qjt::kHighestNumber) + " cannot travel in a message");
     }
   }
 
@@ -182,7 +182,7 @@ class Checker {
                   UndeliveredWhy(attribute) + ")");
           continue;
         }
-        const bool fits = attribute >= -32768 && attribute <= 32767;
+        const bool fits = attribute >= -qjt::kHighestNumber - 1 && attribute <= qjt::kHighestNumber;
         if (fits && qjt::AttributeOf(dtd_, attribute) != nullptr) continue;
         Add(Kind::kUnknownAttribute, false, d, Table::kObject, j, k, attribute, Name(object.name),
             ObjectText(d, j, object.name) + " lists attribute " + std::to_string(attribute) +
@@ -194,7 +194,7 @@ class Checker {
 
       for (std::int32_t k = 0; k < object.relationCount; ++k) {
         const QJT_DTDRelation& relation = object.relations[k];
-        if (relation.target >= -32768 && relation.target <= 32767 &&
+        if (relation.target >= -qjt::kHighestNumber - 1 && relation.target <= qjt::kHighestNumber &&
             qjt::ObjectOf(dtd_, relation.target) != nullptr) {
           continue;
         }

@@ -91,7 +91,7 @@ void KindTable::Resolve() {
     for (std::int32_t j = 0; j < domain.attributeCount; ++j) {
       // Widened so that a base near the 32-bit limits cannot overflow.
       const std::int64_t number = static_cast<std::int64_t>(domain.base) + j;
-      if (number < 0 || number > 32767) continue;
+      if (number < 0 || number > kHighestNumber) continue;
       codes_[static_cast<std::size_t>(number)] = resolver.Resolve(domain.attributes[j].type);
     }
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "format/format.h"
 #include "qjt/dictionary.h"
 
 namespace qjt {
@@ -57,7 +58,7 @@ class KindResolver {
 
 class KindTable {
  public:
-  using Codes = std::array<std::uint8_t, 32768>;
+  using Codes = std::array<std::uint8_t, kHighestNumber + 1>;
 
   explicit KindTable(const QJT_DTD& dtd) : dtd_(&dtd) {}
 
@@ -71,8 +72,8 @@ class KindTable {
 
   // The code for an attribute number: 1..32767 from the table, else 0.
   static std::uint8_t Lookup(const Codes& codes, std::int32_t attribute) {
-    return attribute >= 1 && attribute <= 32767 ? codes[static_cast<std::size_t>(attribute)]
-                                                : std::uint8_t{kKindNone};
+    return attribute >= 1 && attribute <= kHighestNumber ? codes[static_cast<std::size_t>(attribute)]
+                                                         : std::uint8_t{kKindNone};
   }
 
  private:

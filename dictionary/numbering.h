@@ -12,6 +12,9 @@
 namespace qjt {
 
 constexpr int kNumbersPerDomain = 1000;
+static_assert(kLastDomain * kNumbersPerDomain <= kHighestNumber &&
+                  (kLastDomain + 1) * kNumbersPerDomain > kHighestNumber,
+              "the last domain holds the highest number");
 
 // The low 16 bits of "number" as a signed 16-bit attribute number.
 inline int Low16(int number) {

@@ -61,7 +61,8 @@ short QJT_FilterImpl::Glob2Loc(short type, short attribute) {
   // The first position whose entry is the attribute widened to 32 bits;
   // positions beyond 32767 cannot be returned.
   const std::int32_t wanted = attribute;
-  const std::int32_t count = object->attributeCount < 32768 ? object->attributeCount : 32768;
+  const std::int32_t count =
+      object->attributeCount <= qjt::kHighestNumber ? object->attributeCount : qjt::kHighestNumber + 1;
   for (std::int32_t k = 0; k < count; ++k) {
     if (object->attributes[k] == wanted) return static_cast<short>(k);
   }

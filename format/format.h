@@ -14,6 +14,12 @@
 
 namespace qjt {
 
+// Object type and attribute numbers travel as signed 16-bit numbers, so no
+// dictionary entry is numbered above kHighestNumber and its last domain is
+// kLastDomain, whose numbers end there (32 * 1000 + 767).
+constexpr std::int32_t kHighestNumber = 32767;
+constexpr std::int32_t kLastDomain = 32;
+
 // Record keys. Keys are written as S, except the two headers (L); the parser
 // reads every key as L, which spells the same digits for these values.
 constexpr short kKeyTransaction = 1;  // the one record at the top
@@ -49,13 +55,15 @@ inline bool IsObjectRecordKey(std::int32_t key) {
 // of "a" is keyed S(a): it comes back for 1..32767 but the object's own
 // record keys; a negative "a" reads back as a deletion, and 0 is never
 // delivered.
-inline bool CarriesSetAttribute(std::int32_t a) { return a >= 1 && a <= 32767 && !IsObjectRecordKey(a); }
+inline bool CarriesSetAttribute(std::int32_t a) {
+  return a >= 1 && a <= kHighestNumber && !IsObjectRecordKey(a);
+}
 // A deletion of "a" is keyed S(-1 - a): it comes back for 0..32766 but 998,
 // whose key is the deleted geometry's. For 32767 the key is the short form
 // of -32768, which reads back as another number; a negative "a" gives a
 // key that reads back as a set.
 inline bool CarriesDeleteAttribute(std::int32_t a) {
-  return a >= 0 && a <= 32766 && -1 - a != kKeyDeleteGeometry;
+  return a >= 0 && a < kHighestNumber && -1 - a != kKeyDeleteGeometry;
 }
 
 // Vertex markers: the first vertex of a polyline (a hole after the outline)
