@@ -183,6 +183,24 @@ TEST(GeometryCheck, SweepsALongOutlineInNLogN) {
   EXPECT_LT(seconds, 20);
 }
 
+TEST(GeometryCheck, LargeArcsCostNoMoreThanTheirChordLimit) {
+  // 400 nested circles of radius about 1e9, each 70,000 chords at tolerance
+  // 1 (28 million points) but 1024 for the check's crossing tests.
+  auto g = std::make_unique<QJT_Geometry>(kFilled);
+  qjt_test::Append(g->CreateOutline(),
+                   {V(-2147483647, -2147483647), V(2147483647, -2147483647), V(2147483647, 2147483647),
+                    V(-2147483647, 2147483647), V(-2147483647, -2147483647)});
+  for (int k = 0; k < 400; ++k) {
+    const std::int32_t r = 1000000000 - 1000 * k;
+    qjt_test::Append(g->AddHole(), {V(r, 0), V(r, 0, 0, 0, r)});
+  }
+  QJT_GeometryCheckSettings settings;
+  settings.orientation = false;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Found(*g, settings), "");
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20);
+}
+
 // Checks every geometry it receives and counts the problems by name.
 struct Checker : QJT_InputBase {
   std::map<std::string, int> found;

@@ -83,7 +83,7 @@ void CheckVertices(const QJT_Polyline& polyline, int index, const QJT_GeometryCh
 
 // The ring of a closed polyline as the sweeps take it: arcs as chords,
 // repeated points dropped, the closing point left out.
-SweepRing RingOf(const QJT_Polyline& polyline, double tolerance) {
+SweepRing RingOf(const QJT_Polyline& polyline, double tolerance, int maxChords) {
   SweepRing ring;
   const QJT_Vertex* previous = nullptr;
   int vertex = 0;
@@ -96,7 +96,7 @@ SweepRing RingOf(const QJT_Polyline& polyline, double tolerance) {
        previous = v, v = v->NextVertex(), ++vertex) {
     ArcPath arc;
     if (qjt::view::ArcOf(previous, *v, arc)) {
-      const int chords = qjt::view::ChordCount(arc, tolerance);
+      const int chords = std::min(qjt::view::ChordCount(arc, tolerance), std::max(1, maxChords));
       for (int k = 1; k < chords; ++k) add(arc.At(static_cast<double>(k) / chords), vertex);
     }
     add(QJT_DPoint{static_cast<double>(v->x), static_cast<double>(v->y)}, vertex);
@@ -244,7 +244,7 @@ bool QJT_CheckGeometry(const QJT_Geometry& geometry, std::vector<QJT_GeometryPro
             turn == 0 ? " encloses no area" : (turn > 0 ? " turns counter-clockwise" : " turns clockwise");
       }
     }
-    SweepRing ring = RingOf(*p, settings.tolerance);
+    SweepRing ring = RingOf(*p, settings.tolerance, settings.maxChordsPerArc);
     if (ring.points.size() >= 3) {
       rings.push_back(std::move(ring));
       polylines.push_back(index);

@@ -46,6 +46,12 @@ struct QJT_GeometryCheckSettings {
   double arcTolerance = 1.0;
   // How arcs are linearised for the crossing and inside tests.
   double tolerance = QJT_kDefaultTolerance;
+  // The most chords an arc is cut into for those tests, which keeps their
+  // cost in proportion to the vertices whatever the radii (a message of
+  // large arcs costs no more than one of that many vertices each). A whole
+  // turn of radius r is then followed within r * 5e-6 where the tolerance
+  // asks for less.
+  int maxChordsPerArc = 1024;
   // Whether kOrientation is reported: the outline should turn
   // counter-clockwise and the holes clockwise (interior on the left).
   bool orientation = true;
