@@ -63,9 +63,16 @@ class cBase64 {
   static char* PutShort(char* dst, short v) { return PutUnsigned16(dst, ZigZag16(v)); }
   static char* PutUShort(char* dst, unsigned short v) { return PutUnsigned16(dst, v); }
   static char* PutLong(char* dst, std::int32_t v) { return PutUnsigned32(dst, ZigZag32(v)); }
+  // An id drawn at random takes all ten digits below the top one but once
+  // in 64: those are written as five pairs, without a loop.
   static char* PutId(char* dst, std::uint64_t v) {
     *dst++ = kAlphabet[v >> 60];
-    return PutUnsigned(dst, v & ((std::uint64_t{1} << 60) - 1));
+    const std::uint64_t low = v & ((std::uint64_t{1} << 60) - 1);
+    if (low < (std::uint64_t{1} << 54)) return PutUnsigned(dst, low);
+    for (int pair = 4; pair >= 0; --pair) {
+      std::memcpy(dst + 2 * pair, &base64_detail::kPairs[2 * ((low >> (48 - 12 * pair)) & 4095)], 2);
+    }
+    return dst + 10;
   }
 
   static char GetChar(const char*& p) {

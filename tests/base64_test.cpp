@@ -121,6 +121,10 @@ TEST(Base64, IdForm) {
                       {64, "ABA"},
                       {std::uint64_t{1} << 60, "B"},
                       {(std::uint64_t{1} << 60) + 5, "BF"},
+                      // The longest unsigned part, written without a loop, and one digit shorter.
+                      {(std::uint64_t{1} << 54) - 1, "A/////////"},
+                      {std::uint64_t{1} << 54, "ABAAAAAAAAA"},
+                      {0x0123456789ABCDEFu, "AEjRWeJq83v"},
                       {UINT64_MAX, "P//////////"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
