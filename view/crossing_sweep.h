@@ -15,6 +15,7 @@ namespace qjt::view {
 struct SweepRing {
   std::vector<QJT_DPoint> points;
   std::vector<int> vertices;  // the polyline vertex each point belongs to
+  int closingVertex = 0;      // the vertex at which the last segment ends
 };
 
 // Two segments found crossing or touching: ring and index of each.

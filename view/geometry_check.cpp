@@ -101,6 +101,9 @@ SweepRing RingOf(const QJT_Polyline& polyline, double tolerance, int maxChords) 
     }
     add(QJT_DPoint{static_cast<double>(v->x), static_cast<double>(v->y)}, vertex);
   }
+  // A closed polyline's last vertex ends its last segment; an open one is
+  // closed by a segment back to vertex 0.
+  ring.closingVertex = polyline.IsClosed() ? vertex - 1 : 0;
   while (ring.points.size() > 1 && ring.points.back().x == ring.points.front().x &&
          ring.points.back().y == ring.points.front().y) {
     ring.points.pop_back();
@@ -112,7 +115,7 @@ SweepRing RingOf(const QJT_Polyline& polyline, double tolerance, int maxChords) 
 // The vertex at which segment "segment" of "ring" ends.
 int EndVertex(const SweepRing& ring, int segment) {
   const std::size_t next = (static_cast<std::size_t>(segment) + 1) % ring.points.size();
-  return next == 0 ? ring.vertices.back() + 1 : ring.vertices[next];
+  return next == 0 ? ring.closingVertex : ring.vertices[next];
 }
 
 // Points that two places of the rings share: a ring that passes twice
