@@ -589,4 +589,11 @@ void AddDecoding(py::module_& m) {
         Doc("decode_report"));
 }
 
+const QJT_DTD& DictionaryOf(py::handle dictionary) {
+  if (!py::isinstance<Dictionary>(dictionary)) {
+    throw py::type_error("a Dictionary, not " + py::repr(dictionary).cast<std::string>());
+  }
+  return *dictionary.cast<const Dictionary&>().Data()->dtd;
+}
+
 }  // namespace qjt::python

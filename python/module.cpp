@@ -9,6 +9,7 @@ PYBIND11_MODULE(qjt, m) {
   m.attr("__version__") = QJT_PYTHON_VERSION;
   qjt::python::AddEncoding(m);
   qjt::python::AddDecoding(m);
+  qjt::python::AddVersions(m);
   qjt::python::AddFraming(m);
   qjt::python::AddView(m);
 }

@@ -235,6 +235,42 @@ class Dictionary:
         decoder's EnumName joins with "|". Raises KeyError for an unknown
         attribute.
         """
+    def compare(self, other: "Dictionary") -> list["Difference"]:
+        """What changed from this dictionary (the older) to other (the newer).
+
+        One Difference per change, domains in order and in each its
+        attributes, object types and enumerated types, each classed
+        compatible or breaking by what it does to a message written under
+        this dictionary and decoded under other. An empty list means the two
+        decode every message alike. Raises TypeError when other is no
+        Dictionary.
+        """
+    def fingerprint(self) -> int:
+        """The 64-bit fingerprint of what decoding depends on.
+
+        The same on every platform, and unchanged by names decoding does not
+        use (of domains, object types, attributes and enumerated types,
+        prefixes, relation numbers); <qjt/dictionary_compare.h> gives the
+        bytes it hashes. qjt dictionary --fingerprint prints it in hex.
+        """
+
+class Difference:
+    """One change between two versions of a dictionary, from Dictionary.compare."""
+
+    change: str
+    """What changed, e.g. "attribute inserted", "kind changed", "value renumbered"."""
+    breaking: bool
+    """True when messages written under the older dictionary are read otherwise under the newer."""
+    domain: int
+    """The domain index."""
+    old_number: Optional[int]
+    """The entry's number (or index) in the older dictionary; None when it has none."""
+    new_number: Optional[int]
+    """The same in the newer one."""
+    name: str
+    """The entry's name (the newer one when renamed); "" when it has none."""
+    message: str
+    """One readable line: what changed and what it does to older messages."""
 
 Entry = Union[int, str]
 """An object type, attribute or domain by its number or its name."""
@@ -445,6 +481,23 @@ def decode_report(message: bytes, dictionary: Dictionary, *, filter: Optional[Fi
     """Decodes a message without delivering any call and returns its Report.
 
     Runs without the GIL, so several threads check messages at once.
+    """
+
+def census(messages: Iterable[bytes], dictionary: Dictionary, *, plain: bool = False,
+           table: Optional[Table] = None) -> dict[str, Any]:
+    """Counts messages against a dictionary, and what it would lose or misread.
+
+    messages: scrambled messages (plain=True: plain texts), as qjt census
+    reads them. Returns a dict as qjt census --format json writes, with
+    snake_case keys: "messages" (the count); "damaged", one dict per damaged
+    message ("message" index from 0, "fault", "offset", "record");
+    "object_types" ("type", "added", "modified", "deleted"); "attributes"
+    ("object_type", "attribute", "set", "deleted"); and "losses", one dict
+    per kind of loss and place ("loss": "no kind", "value form", "not
+    listed", "unknown object type", "beyond names" or "unrelated";
+    "object_type", "attribute", "target", "count", and the first "message"
+    and byte "offset" in its plain text). Nothing lost: "losses" and
+    "damaged" are empty. Raises TypeError for a message that is not bytes.
     """
 
 def frame(message: bytes, sequence: int = 0, schema: Optional[int] = None) -> bytes:
