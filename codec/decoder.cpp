@@ -5,6 +5,7 @@
 
 #include "codec/parser.h"
 #include "codec/scramble.h"
+#include "core/thread_loan.h"
 #include "dictionary/kind_table.h"
 
 cQJT_BufferDecoder::cQJT_BufferDecoder(unsigned short clientProduct, const QJT_DTD& dtd)
@@ -84,43 +85,28 @@ bool UnscrambleCopy(const char* src, std::size_t n, char* dst, unsigned char* ke
   return mixer.SawNul();
 }
 
-// The calling thread's copy of the last read-only message, kept for the
-// next one, with room for the unscrambler's key table. "busy" while a
-// Decode reads from it: a Decode made from inside a receiver's call takes a
-// buffer of its own instead.
-struct ThreadCopy {
+// A copy of a read-only message, with room for the unscrambler's key table
+// after it; the calling thread keeps one for the next message (see
+// ThreadLoan).
+struct MessageCopy {
   std::unique_ptr<char[]> bytes;
   std::size_t capacity = 0;  // text bytes, terminator included
-  bool busy = false;
 };
 
-thread_local ThreadCopy threadCopy;
-
-// Room for "n" bytes and a terminator, and for the key table: the thread's
-// buffer while this object lives, when it is free; else a buffer of its own.
+// Room for "n" bytes and a terminator, and for the key table, while this
+// object lives.
 class CopyRoom {
  public:
   explicit CopyRoom(std::size_t n) {
-    ThreadCopy& copy = threadCopy;
-    if (copy.busy) {
-      own_.reset(new char[n + 1 + qjt::MessageMixer::kKeyRoom]);
-      bytes_ = own_.get();
-      keys_ = bytes_ + n + 1;
-      return;
-    }
+    MessageCopy& copy = loan_.get();
     if (copy.capacity < n + 1) {
       copy.bytes.reset();  // the old text is not needed: freed before the new one is taken
       copy.capacity = 0;
       copy.bytes.reset(new char[n + 1 + qjt::MessageMixer::kKeyRoom]);
       copy.capacity = n + 1;
     }
-    copy.busy = true;
-    held_ = true;
     bytes_ = copy.bytes.get();
     keys_ = bytes_ + copy.capacity;
-  }
-  ~CopyRoom() {
-    if (held_) threadCopy.busy = false;
   }
   CopyRoom(const CopyRoom&) = delete;
   CopyRoom& operator=(const CopyRoom&) = delete;
@@ -129,10 +115,9 @@ class CopyRoom {
   unsigned char* keys() const { return reinterpret_cast<unsigned char*>(keys_); }
 
  private:
+  qjt::ThreadLoan<MessageCopy, CopyRoom> loan_;
   char* bytes_ = nullptr;
   char* keys_ = nullptr;
-  std::unique_ptr<char[]> own_;
-  bool held_ = false;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "codec/float_read.h"
+#include "core/thread_loan.h"
 #include "format/base64.h"
 #include "format/format.h"
 #include "qjt/geometry.h"
@@ -562,42 +563,26 @@ class Parser {
   std::string& text_;           // scratch for text values (TextScratch's)
 };
 
-// The text scratch of the calling thread, kept from parse to parse so that
-// a steady stream of messages allocates none; a parse started from inside
-// a receiver's call, while it is in use, takes one of its own. One grown
-// past kKeep by a long text is given back after its parse.
+// The text scratch of the calling thread, kept from parse to parse (see
+// ThreadLoan). One grown past kKeep by a long text is given back after its
+// parse.
 class TextScratch {
  public:
-  TextScratch() : text_(threadText.busy ? own_ : threadText.text) {
-    if (!threadText.busy) {
-      threadText.busy = true;
-      held_ = true;
-    }
-  }
+  TextScratch() = default;
   ~TextScratch() {
-    if (!held_) return;
-    if (text_.capacity() > kKeep) std::string().swap(text_);
-    threadText.busy = false;
+    std::string& text = loan_.get();
+    if (loan_.IsThreads() && text.capacity() > kKeep) std::string().swap(text);
   }
   TextScratch(const TextScratch&) = delete;
   TextScratch& operator=(const TextScratch&) = delete;
 
-  std::string& text() { return text_; }
+  std::string& text() { return loan_.get(); }
 
  private:
   static constexpr std::size_t kKeep = 64 * 1024;
-  struct ThreadText {
-    std::string text;
-    bool busy = false;
-  };
-  static thread_local ThreadText threadText;
 
-  std::string own_;
-  std::string& text_;
-  bool held_ = false;
+  ThreadLoan<std::string, TextScratch> loan_;
 };
-
-thread_local TextScratch::ThreadText TextScratch::threadText;
 
 }  // namespace
 
