@@ -75,13 +75,9 @@ class cBase64 {
     return dst + 10;
   }
 
-  static char GetChar(const char*& p) {
-    return static_cast<char>(static_cast<std::int8_t>(UnZigZag<std::uint8_t>(GetUnsigned<std::uint8_t>(p))));
-  }
   static short GetShort(const char*& p) {
     return static_cast<short>(UnZigZag<std::uint16_t>(GetUnsigned<std::uint16_t>(p)));
   }
-  static unsigned short GetUShort(const char*& p) { return GetUnsigned<std::uint16_t>(p); }
   static std::int32_t GetLong(const char*& p) { return LongOfUnsigned(GetUnsigned<std::uint32_t>(p)); }
   // The signed value whose unsigned form is "z", for a reader that gathered
   // the digits itself.
@@ -93,9 +89,10 @@ class cBase64 {
     return (std::uint64_t{top} << 60) + GetUnsigned<std::uint64_t>(p);
   }
 
-  // The same readers for fields that must hold what they read: "overflow"
-  // is set (never cleared) when the digits hold more than the field's width
-  // (the value returned is then the wrapped one, as above).
+  // The readers for fields that must hold what they read (and for chars and
+  // unsigned shorts, the only ones): "overflow" is set (never cleared) when
+  // the digits hold more than the field's width (the value returned is then
+  // the wrapped one, as above).
   static char GetCharChecked(const char*& p, bool& overflow) {
     return static_cast<char>(
         static_cast<std::int8_t>(UnZigZag<std::uint8_t>(GetUnsignedChecked<std::uint8_t>(p, overflow))));

@@ -24,6 +24,13 @@ auto Read(Get get, const std::string& text, std::size_t* consumed) {
   return value;
 }
 
+// A checked reader as an unchecked one, for Read: the wrapped value.
+template <auto Get>
+auto Wrapping(const char*& p) {
+  bool wide = false;
+  return Get(p, wide);
+}
+
 TEST(Base64, ShortAndLongForms) {
   struct Row {
     std::int32_t value;
@@ -83,12 +90,19 @@ TEST(Base64, CheckedReadersFindValuesTooWide) {
       EXPECT_EQ(p, q);
       return !wide;
     };
-    EXPECT_EQ(row.charFits,
-              checked(cBase64::GetCharChecked, [](const char*& p) { return cBase64::GetChar(p); }));
+    // Chars and unsigned shorts have no unchecked reader: all digits are
+    // read, as by the others.
+    const auto fits = [&](auto get) {
+      const char* p = text.c_str();
+      bool wide = false;
+      get(p, wide);
+      EXPECT_EQ(p, text.c_str() + text.size() - 1);
+      return !wide;
+    };
+    EXPECT_EQ(row.charFits, fits(cBase64::GetCharChecked));
     EXPECT_EQ(row.shortFits,
               checked(cBase64::GetShortChecked, [](const char*& p) { return cBase64::GetShort(p); }));
-    EXPECT_EQ(row.shortFits,
-              checked(cBase64::GetUShortChecked, [](const char*& p) { return cBase64::GetUShort(p); }));
+    EXPECT_EQ(row.shortFits, fits(cBase64::GetUShortChecked));
     EXPECT_EQ(row.longFits,
               checked(cBase64::GetLongChecked, [](const char*& p) { return cBase64::GetLong(p); }));
     EXPECT_EQ(row.idFits, checked(cBase64::GetIdChecked, [](const char*& p) { return cBase64::GetId(p); }));
@@ -104,11 +118,11 @@ TEST(Base64, UnsignedShortAndCharForms) {
   EXPECT_EQ(Spell(cBase64::PutChar, static_cast<char>(127)), "D+");
   EXPECT_EQ(Spell(cBase64::PutChar, static_cast<char>(-1)), "D");
   std::size_t used = 0;
-  EXPECT_EQ(Read(cBase64::GetUShort, "P//", &used), 65535);
-  EXPECT_EQ(Read(cBase64::GetUShort, "BAAA", &used), 0);  // the top digit is shifted out
+  EXPECT_EQ(Read(Wrapping<cBase64::GetUShortChecked>, "P//", &used), 65535);
+  EXPECT_EQ(Read(Wrapping<cBase64::GetUShortChecked>, "BAAA", &used), 0);  // the top digit is shifted out
   EXPECT_EQ(used, 4u);
-  EXPECT_EQ(Read(cBase64::GetChar, "D+", &used), 127);
-  EXPECT_EQ(Read(cBase64::GetChar, "B", &used), -128);
+  EXPECT_EQ(Read(Wrapping<cBase64::GetCharChecked>, "D+", &used), 127);
+  EXPECT_EQ(Read(Wrapping<cBase64::GetCharChecked>, "B", &used), -128);
 }
 
 TEST(Base64, IdForm) {
@@ -196,7 +210,9 @@ TEST(Base64, EveryShortAndCharRoundTrips) {
     char buffer[4];
     *cBase64::PutChar(buffer, static_cast<char>(v)) = '\0';
     const char* p = buffer;
-    ASSERT_EQ(cBase64::GetChar(p), static_cast<char>(v));
+    bool wide = false;
+    ASSERT_EQ(cBase64::GetCharChecked(p, wide), static_cast<char>(v));
+    ASSERT_FALSE(wide);
   }
 }
 
