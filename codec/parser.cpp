@@ -49,6 +49,7 @@ const char* Skip(const char* p) {
 struct Key {
   std::int32_t n;
   char follower;
+  const char* wide;  // a key too wide for its field: its first digit; else null
 };
 
 // Keys are short: nearly every one is one or two digits and a "{", read
@@ -59,17 +60,21 @@ inline Key ReadKey(const char*& p) {
   if (d0 != cBase64::kNotDigit) {
     const std::uint8_t d1 = cBase64::Digit(p[1]);
     if (d1 == cBase64::kNotDigit) {
-      if (p[1] == '{') {
+      // "B" is left to the general reader: in the long form it is -2^31.
+      if (p[1] == '{' && d0 != 1) {
         p += 2;
-        return Key{cBase64::LongOfUnsigned(d0), '{'};
+        return Key{cBase64::LongOfUnsigned(d0), '{', nullptr};
       }
     } else if (p[2] == '{') {
       p += 3;
-      return Key{cBase64::LongOfUnsigned(static_cast<std::uint32_t>(d0) << 6 | d1), '{'};
+      return Key{cBase64::LongOfUnsigned(static_cast<std::uint32_t>(d0) << 6 | d1), '{', nullptr};
     }
   }
   Key key;
-  key.n = cBase64::GetLong(p);
+  const char* const first = p;
+  bool over = false;
+  key.n = cBase64::GetLongChecked(p, over);
+  key.wide = over || !KeyFits(key.n) ? first : nullptr;
   key.follower = Take(p);
   return key;
 }
@@ -111,8 +116,13 @@ class Parser {
     for (;;) {
       const Key key = ReadKey(p);
       if (key.follower == '{') {
-        p = key.n == kKeyTransaction ? Transaction(p) : Skip(p);
+        if (key.wide != nullptr) {
+          p = WideKey(key, p, QJT_RecordMessage);
+        } else {
+          p = key.n == kKeyTransaction ? Transaction(p) : Skip(p);
+        }
       } else {
+        if (key.wide != nullptr) Fault(QJT_FaultBadNumber, key.wide, '\0', QJT_RecordMessage);
         if (key.follower != '\0') {
           Fault(QJT_FaultUnexpectedByte, p - 1, '{', QJT_RecordMessage);
           report_.skippedBytes += std::strlen(p - 1);  // the rest is not read
@@ -148,6 +158,7 @@ class Parser {
 
   // A group ended at a follower other than "{"; "p" stands after it.
   void GroupEnd(const Key& key, const char* p, QJT_RecordKind record) {
+    if (key.wide != nullptr) Fault(QJT_FaultBadNumber, key.wide, '\0', record);
     if (key.follower == '}') {
       if (key.n != 0) Fault(QJT_FaultUnexpectedByte, p - 1, '{', record);
     } else if (key.follower == '\0') {
@@ -194,36 +205,73 @@ class Parser {
     return after;
   }
 
-  // False, with the fault recorded at "value", when a number read from it
-  // was too wide for its field ("wide"); the record then makes no call.
-  bool Fits(bool wide, const char* value, QJT_RecordKind record) {
-    if (!wide) return true;
-    TooWide(value, record);
+  // The one reader of the message's integers: "Get" reads the form of one
+  // field at "p" (codec/base64.h). A number wider than its field leaves its
+  // first digit in "wide", unless an earlier number of the record did.
+  template <typename T, T (*Get)(const char*&, bool&)>
+  static T Number(const char*& p, const char*& wide) {
+    const char* const first = p;
+    bool over = false;
+    const T value = Get(p, over);
+    if (over && wide == nullptr) wide = first;
+    return value;
+  }
+
+  // False, with the fault recorded at "wide", when a number of the record
+  // read to its end was too wide for its field; the record then makes no
+  // call.
+  bool Fits(const char* wide, QJT_RecordKind record) {
+    if (wide == nullptr) return true;
+    TooWide(wide, record);
     return false;
   }
 
-  QJT_COLD void TooWide(const char* value, QJT_RecordKind record) {
+  QJT_COLD void TooWide(const char* wide, QJT_RecordKind record) {
     if (record == QJT_RecordAttribute) {
-      Fault(QJT_FaultValueForm, value, '\0', record);
+      Fault(QJT_FaultValueForm, wide, '\0', record);
       ++report_.formDropped;
     } else {
-      Fault(QJT_FaultBadNumber, value, '\0', record);
+      Fault(QJT_FaultBadNumber, wide, '\0', record);
     }
   }
 
-  bool ReadUID(const char*& p, QJT_UID& uid, QJT_RecordKind record) {
-    const char* const start = p;
-    bool wide = false;
-    uid.type = cBase64::GetShortChecked(p, wide);
-    if (!Expect(p, ',', record)) return false;
-    uid.id = cBase64::GetIdChecked(p, wide);
-    return Expect(p, '}', record) && Fits(wide, start, record);
+  // A key too wide for its field names no record that can be known: the
+  // record is passed over from "p", after its "{", to its "}".
+  QJT_COLD const char* WideKey(const Key& key, const char* p, QJT_RecordKind record) {
+    Fault(QJT_FaultBadNumber, key.wide, '\0', record);
+    const char* const after = Skip(p);
+    report_.skippedBytes += static_cast<std::uint64_t>(after - p);
+    return after;
   }
 
-  bool ReadPoint(const char*& p, QJT_Point& point, bool& wide, QJT_RecordKind record) {
-    point.x = cBase64::GetLongChecked(p, wide);
+  static char Char(const char*& p, const char*& wide) {
+    return Number<char, cBase64::GetCharChecked>(p, wide);
+  }
+  static short Short(const char*& p, const char*& wide) {
+    return Number<short, cBase64::GetShortChecked>(p, wide);
+  }
+  static unsigned short UShort(const char*& p, const char*& wide) {
+    return Number<unsigned short, cBase64::GetUShortChecked>(p, wide);
+  }
+  static std::int32_t Long(const char*& p, const char*& wide) {
+    return Number<std::int32_t, cBase64::GetLongChecked>(p, wide);
+  }
+  static std::uint64_t Id(const char*& p, const char*& wide) {
+    return Number<std::uint64_t, cBase64::GetIdChecked>(p, wide);
+  }
+
+  bool ReadUID(const char*& p, QJT_UID& uid, QJT_RecordKind record) {
+    const char* wide = nullptr;
+    uid.type = Short(p, wide);
     if (!Expect(p, ',', record)) return false;
-    point.y = cBase64::GetLongChecked(p, wide);
+    uid.id = Id(p, wide);
+    return Expect(p, '}', record) && Fits(wide, record);
+  }
+
+  bool ReadPoint(const char*& p, QJT_Point& point, const char*& wide, QJT_RecordKind record) {
+    point.x = Long(p, wide);
+    if (!Expect(p, ',', record)) return false;
+    point.y = Long(p, wide);
     return true;
   }
 
@@ -263,12 +311,12 @@ class Parser {
       GroupEnd(key, p, QJT_RecordTransaction);
       return p;
     }
+    if (key.wide != nullptr) return WideKey(key, p, QJT_RecordTransaction);
     // Anything else here is read on by the top level, right after this "{".
     if (key.n != kKeyTransactionHeader) return p;
-    const char* const header = p;
-    bool wide = false;
-    clientProduct_ = cBase64::GetUShortChecked(p, wide);
-    if (!Expect(p, '}', QJT_RecordTransaction) || !Fits(wide, header, QJT_RecordTransaction)) return p;
+    const char* wide = nullptr;
+    clientProduct_ = UShort(p, wide);
+    if (!Expect(p, '}', QJT_RecordTransaction) || !Fits(wide, QJT_RecordTransaction)) return p;
     if (Call().OnStartTransaction(clientProduct_) != 0) {
       // The top level reads the refused transaction's steps as its own.
       Fault(QJT_FaultRefused, p, '\0', QJT_RecordTransaction);
@@ -287,13 +335,13 @@ class Parser {
       GroupEnd(key, p, QJT_RecordCommand);
       return p;
     }
+    if (key.wide != nullptr) return WideKey(key, p, QJT_RecordCommand);
     if (key.n != kKeyCommandHeader) return p;
-    const char* const header = p;
-    bool wide = false;
-    const short clientProduct = cBase64::GetShortChecked(p, wide);
+    const char* wide = nullptr;
+    const short clientProduct = Short(p, wide);
     if (!Expect(p, ',', QJT_RecordCommand)) return p;
-    const unsigned short clientId = cBase64::GetUShortChecked(p, wide);
-    if (!Expect(p, '}', QJT_RecordCommand) || !Fits(wide, header, QJT_RecordCommand)) return p;
+    const unsigned short clientId = UShort(p, wide);
+    if (!Expect(p, '}', QJT_RecordCommand) || !Fits(wide, QJT_RecordCommand)) return p;
     Call().OnStartCommand(clientProduct, clientId);
     Key last;
     p = Steps(p, false, last);
@@ -310,6 +358,10 @@ class Parser {
       if (key.follower != '{') {
         last = key;
         return p;
+      }
+      if (key.wide != nullptr) {
+        p = WideKey(key, p, commandsAllowed ? QJT_RecordTransaction : QJT_RecordCommand);
+        continue;
       }
       switch (key.n) {
         case kKeyAdded:
@@ -341,6 +393,10 @@ class Parser {
         GroupEnd(key, p, QJT_RecordObject);
         Call().OnEndObjectUpdate();
         return p;
+      }
+      if (key.wide != nullptr) {
+        p = WideKey(key, p, QJT_RecordObject);
+        continue;
       }
       QJT_UID uid;
       switch (key.n) {
@@ -396,22 +452,21 @@ class Parser {
     const std::uint8_t kind = KindTable::Lookup(kinds_, n);
     // A delivered number lies in 1..32767.
     const auto a = static_cast<short>(n);
-    const char* const value = p;
-    bool wide = false;
+    const char* wide = nullptr;
     switch (kind) {
       case kKindChar: {
-        const char v = cBase64::GetCharChecked(p, wide);
-        if (Expect(p, '}', kAt) && Fits(wide, value, kAt)) Call().OnSetAttributeChar(a, v);
+        const char v = Char(p, wide);
+        if (Expect(p, '}', kAt) && Fits(wide, kAt)) Call().OnSetAttributeChar(a, v);
         break;
       }
       case kKindShort: {
-        const short v = cBase64::GetShortChecked(p, wide);
-        if (Expect(p, '}', kAt) && Fits(wide, value, kAt)) Call().OnSetAttributeShort(a, v);
+        const short v = Short(p, wide);
+        if (Expect(p, '}', kAt) && Fits(wide, kAt)) Call().OnSetAttributeShort(a, v);
         break;
       }
       case kKindLong: {
-        const std::int32_t v = cBase64::GetLongChecked(p, wide);
-        if (Expect(p, '}', kAt) && Fits(wide, value, kAt)) Call().OnSetAttributeLong(a, v);
+        const std::int32_t v = Long(p, wide);
+        if (Expect(p, '}', kAt) && Fits(wide, kAt)) Call().OnSetAttributeLong(a, v);
         break;
       }
       case kKindString:
@@ -428,7 +483,7 @@ class Parser {
       }
       case kKindPoint: {
         QJT_Point v;
-        if (ReadPoint(p, v, wide, kAt) && Expect(p, '}', kAt) && Fits(wide, value, kAt)) {
+        if (ReadPoint(p, v, wide, kAt) && Expect(p, '}', kAt) && Fits(wide, kAt)) {
           Call().OnSetAttributePoint(a, v);
         }
         break;
@@ -446,8 +501,8 @@ class Parser {
       }
       case kKindMeasure: {
         QJT_Measure v;
-        v.value = cBase64::GetLongChecked(p, wide);
-        if (Expect(p, '}', kAt) && Fits(wide, value, kAt)) Call().OnSetAttributeMeasure(a, v);
+        v.value = Long(p, wide);
+        if (Expect(p, '}', kAt) && Fits(wide, kAt)) Call().OnSetAttributeMeasure(a, v);
         break;
       }
       case kKindDMeasure: {
@@ -458,8 +513,8 @@ class Parser {
       }
       case kKindAngle: {
         QJT_Angle v;
-        v.value = cBase64::GetLongChecked(p, wide);
-        if (Expect(p, '}', kAt) && Fits(wide, value, kAt)) Call().OnSetAttributeAngle(a, v);
+        v.value = Long(p, wide);
+        if (Expect(p, '}', kAt) && Fits(wide, kAt)) Call().OnSetAttributeAngle(a, v);
         break;
       }
       default:
@@ -476,13 +531,12 @@ class Parser {
 
   const char* Geometry(const char* p) {
     constexpr QJT_RecordKind kAt = QJT_RecordGeometry;
-    const char* const start = p;
-    bool wide = false;
-    const std::int32_t kind = cBase64::GetLongChecked(p, wide);
+    const char* wide = nullptr;
+    const std::int32_t kind = Long(p, wide);
     if (!Expect(p, ',', kAt)) return p;
-    const std::int32_t layer = cBase64::GetLongChecked(p, wide);
+    const std::int32_t layer = Long(p, wide);
     if (!Expect(p, ',', kAt)) return p;
-    const std::int32_t width = cBase64::GetLongChecked(p, wide);
+    const std::int32_t width = Long(p, wide);
 
     // Owned here for the one call: destroyed on every way out.
     QJT_Geometry geometry(GeometryTypeOf(kind));
@@ -509,7 +563,7 @@ class Parser {
         case kVertexNext:
           break;
         case '}':
-          if (Fits(wide, start, kAt)) Call().OnAddGeometry(&geometry);
+          if (Fits(wide, kAt)) Call().OnAddGeometry(&geometry);
           return p;
         default:
           return BadMarker(p, marker);
@@ -530,7 +584,7 @@ class Parser {
       if (arc) {
         QJT_Arc data;
         if (!Expect(p, ',', kAt) || !ReadPoint(p, data.center, wide, kAt) || !Expect(p, ',', kAt)) return p;
-        data.radius = cBase64::GetLongChecked(p, wide);
+        data.radius = Long(p, wide);
         if (kDelivers) line->AddArcVertex(point, data);
       } else if (kDelivers) {
         line->AddVertex(point);

@@ -106,10 +106,12 @@ class cBase64 {
   static std::int32_t GetLongChecked(const char*& p, bool& overflow) {
     return static_cast<std::int32_t>(UnZigZag<std::uint32_t>(GetUnsignedChecked<std::uint32_t>(p, overflow)));
   }
+  // An id is too wide with a first digit above 15 (bits past 63) or more
+  // than kIdMax digits.
   static std::uint64_t GetIdChecked(const char*& p, bool& overflow) {
     const char* const start = p;
     const std::uint64_t id = GetId(p);
-    if (p - start > kIdMax) overflow = true;
+    if (p - start > kIdMax || (p != start && Digit(*start) > 15)) overflow = true;
     return id;
   }
 

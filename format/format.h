@@ -66,6 +66,12 @@ inline bool CarriesDeleteAttribute(std::int32_t a) {
   return a >= 0 && a < kHighestNumber && -1 - a != kKeyDeleteGeometry;
 }
 
+// Keys are written in the short form and read in the long form, which
+// spell every short but -32768 alike (the short form wraps -32768 round to
+// "B", which the long form reads as -2^31). A key read outside -32767..32767
+// is too wide for its field: its record cannot be known.
+inline bool KeyFits(std::int32_t key) { return key >= -32767 && key <= 32767; }
+
 // Vertex markers: the first vertex of a polyline (a hole after the outline)
 // and every later one, plain or arc.
 constexpr char kVertexFirst = '!';

@@ -72,7 +72,7 @@ TEST(Base64, CheckedReadersFindValuesTooWide) {
       {"D/", true, true, true, true},                // 255
       {"EA", false, true, true, true},               // 256
       {"P//", false, true, true, true},              // 65535
-      {"QAA", false, false, true, true},             // 65536
+      {"QAA", false, false, true, false},            // 65536; as an id, a first digit above 15
       {"AAAAAAAAAA", false, false, false, true},     // zeros, in more digits than a long has
       {"D/////", false, false, true, true},          // 2^32 - 1
       {"EAAAAA", false, false, false, true},         // 2^32

@@ -183,15 +183,14 @@ TEST_F(ParserTest, AttributeValuesByKind) {
       {"char of three digits", "fc{BAB}", "", QJT_FaultValueForm, 3},
       {"long of seven digits", "fe{BAAAAAA}", "", QJT_FaultValueForm, 3},
       {"long of 34 bits", "fe{gAAAAA}", "", QJT_FaultValueForm, 3},
-      {"point with a wide y", "fY{C,BAAAAAA}", "", QJT_FaultValueForm, 3},
+      {"point with a wide y", "fY{C,BAAAAAA}", "", QJT_FaultValueForm, 5},
       {"uid with a wide type", "fi{BAAA,C}", "", QJT_FaultValueForm, 3},
-      {"uid with a 12-digit id", "fi{C,PAAAAAAAAAAA}", "", QJT_FaultValueForm, 3},
+      {"uid with a 12-digit id", "fi{C,PAAAAAAAAAAA}", "", QJT_FaultValueForm, 5},
       {"measure and angle", "fm{BAAAAAA}fq{BAAAAAA}", "", QJT_FaultValueForm, 3},
       {"deleted attribute", "fX{}D{}", "DeleteAttribute(1002)\nDeleteAttribute(0)\n", QJT_FaultNone, 0},
       {"deleted attribute skips its content", "fX{abc}fS{C}", "DeleteAttribute(1002)\nShort(1001,1)\n",
        QJT_FaultNone, 0},
       {"deleted attribute 998 is a deleted geometry", "fP{}", "DeleteGeometry\n", QJT_FaultNone, 0},
-      {"key B reads as the smallest long", "B{}", "DeleteAttribute(-1)\n", QJT_FaultNone, 0},
       // Keys of other lengths than the usual one or two digits.
       {"key of three digits", "Bdw{C}", "Long(3000,1)\n", QJT_FaultNone, 0},
       {"key with leading zero digits", "AAfS{C}AfX{}", "Short(1001,1)\nDeleteAttribute(1002)\n",
@@ -319,13 +318,111 @@ TEST_F(ParserTest, Geometries) {
       {"unknown marker drops the geometry", "fM{E,,!,#}fS{C}", "Short(1001,1)\n", QJT_FaultUnexpectedByte, 8},
       {"unknown marker is a brace-free skip", "fM{E,,#abc}fS{C}", "Short(1001,1)\n", QJT_FaultUnexpectedByte,
        6},
-      {"wide layer", "fM{E,BAAAAAA,}", "", QJT_FaultBadNumber, 3},
-      {"wide vertex", "fM{E,,!,`BAAAAAA,}", "", QJT_FaultBadNumber, 3},
+      {"wide layer", "fM{E,BAAAAAA,}", "", QJT_FaultBadNumber, 5},
+      {"wide vertex", "fM{E,,!,`BAAAAAA,}", "", QJT_FaultBadNumber, 9},
       {"missing comma in a vertex", "fM{E,,!C}fS{C}fS{E}", "Short(1001,2)\n", QJT_FaultUnexpectedByte, 8},
       {"missing comma in an arc", "fM{E,,@C,E,G}fS{C}", "", QJT_FaultUnexpectedByte, 12},
       {"header missing a comma", "fM{E}fS{C}", "", QJT_FaultUnexpectedByte, 4},
   };
   for (const TextCase& c : cases) Check(c, true);
+}
+
+// Every number the parser reads, at the widest its field holds (delivered)
+// and one past it: a fault at the number's first digit naming the record,
+// the object and the attribute. A wide key drops its item, a wide value its
+// value (counted), a wide structural field its record; reading goes on.
+TEST_F(ParserTest, EveryNumberWiderThanItsFieldIsAFaultAtItsFirstDigit) {
+  Kind(32767, qjt::kKindLong);
+  struct Row {
+    const char* name;
+    bool inObject;  // "text" is one object's items (offsets from the first)
+    std::string text;
+    std::string calls;
+    QJT_Fault fault;
+    std::int64_t offset;
+    QJT_RecordKind record;
+    std::int32_t attribute;
+  };
+  const QJT_Fault kNone = QJT_FaultNone;
+  const QJT_Fault kForm = QJT_FaultValueForm;
+  const QJT_Fault kWide = QJT_FaultBadNumber;
+  const QJT_RecordKind kValue = QJT_RecordAttribute;
+  const QJT_RecordKind kObject = QJT_RecordObject;
+  const QJT_RecordKind kGeometry = QJT_RecordGeometry;
+  const Row rows[] = {
+      // Keys: a short, read in the long form.
+      {"key 32767", true, "P/+{C}", "Long(32767,1)\n", kNone, 0, kValue, 0},
+      {"key -32767", true, "P//{}", "DeleteAttribute(32766)\n", kNone, 0, kValue, 0},
+      {"key 32768", true, "QAA{C}fS{C}", "Short(1001,1)\n", kWide, 0, kObject, 0},
+      {"key -32768, the short form's wrap", true, "fS{C}B{}", "Short(1001,1)\n", kWide, 5, kObject, 0},
+      {"key of seven digits ending as 1001", true, "BAAAAfS{C}", "", kWide, 0, kObject, 0},
+      {"wide key closing the object", true, "QAA}", "", kWide, 0, kObject, 0},
+      {"key between transactions", false, "QAA{}C{e+{}}", "StartTransaction(0)\nEndTransaction(0)\n", kWide,
+       0, QJT_RecordMessage, 0},
+      {"key of a transaction's step", false, "C{e+{}QAA{}G{C,AB}}",
+       "StartTransaction(0)\nDeleteObject(1:1)\nEndTransaction(0)\n", kWide, 6, QJT_RecordTransaction, 0},
+      {"key of a command's step", false, "C{e+{}I{fA{,}QAA{}}}",
+       "StartTransaction(0)\nStartCommand(0,0)\nEndCommand\nEndTransaction(0)\n", kWide, 13,
+       QJT_RecordCommand, 0},
+      {"key of the transaction's header", false, "C{QAA{}}", "", kWide, 2, QJT_RecordTransaction, 0},
+      // Structural fields: the record fails.
+      {"transaction's product 65535", false, "C{e+{P//}}", "StartTransaction(65535)\nEndTransaction(65535)\n",
+       kNone, 0, kValue, 0},
+      {"transaction's product 65536", false, "C{e+{QAA}}", "", kWide, 5, QJT_RecordTransaction, 0},
+      {"command's product", false, "C{e+{}I{fA{QAA,}}}", "StartTransaction(0)\nEndTransaction(0)\n", kWide,
+       11, QJT_RecordCommand, 0},
+      {"command's client id", false, "C{e+{}I{fA{,QAA}}}", "StartTransaction(0)\nEndTransaction(0)\n", kWide,
+       12, QJT_RecordCommand, 0},
+      {"id of 64 bits", false, "C{e+{}G{C,P//////////}}",
+       "StartTransaction(0)\nDeleteObject(1:18446744073709551615)\nEndTransaction(0)\n", kNone, 0, kValue, 0},
+      {"id past 64 bits", false, "C{e+{}G{C,QAAAAAAAAAA}}", "StartTransaction(0)\nEndTransaction(0)\n", kWide,
+       10, QJT_RecordDeletedObject, 0},
+      {"id of 12 digits", true, "fK{C,AAAAAAAAAAAA}", "", kWide, 5, QJT_RecordRelation, 0},
+      {"object type", true, "fO{QAA,AB}", "", kWide, 3, kObject, 0},
+      {"geometry at every width", true, "fM{D/////,D/////,D/////!D/////,D/////~C,C,D/////,D/////,D/////}",
+       "Geometry(path layer=-2147483647 width=-2147483647 [-2147483647,-2147483647 "
+       "1,1@-2147483647,-2147483647,-2147483647])\n",
+       kNone, 0, kValue, 0},
+      {"geometry kind", true, "fM{EAAAAA,,}", "", kWide, 3, kGeometry, 0},
+      {"geometry layer", true, "fM{,EAAAAA,}", "", kWide, 4, kGeometry, 0},
+      {"geometry width", true, "fM{,,EAAAAA}", "", kWide, 5, kGeometry, 0},
+      {"vertex x", true, "fM{,,!,`EAAAAA,}", "", kWide, 8, kGeometry, 0},
+      {"vertex y", true, "fM{,,!,`,EAAAAA}", "", kWide, 9, kGeometry, 0},
+      {"arc centre x", true, "fM{,,@,,EAAAAA,,}", "", kWide, 8, kGeometry, 0},
+      {"arc centre y", true, "fM{,,@,,,EAAAAA,}", "", kWide, 9, kGeometry, 0},
+      {"arc radius", true, "fM{,,@,,,,EAAAAA}", "", kWide, 10, kGeometry, 0},
+      {"the first wide number of a geometry", true, "fM{,,!,`EAAAAA,EAAAAA}", "", kWide, 8, kGeometry, 0},
+      // Values: dropped and counted; the next item is read.
+      {"char 255", true, "fc{D/}", "Char(1006,-127)\n", kNone, 0, kValue, 0},
+      {"char 256", true, "fc{EA}fS{C}", "Short(1001,1)\n", kForm, 3, kValue, 1006},
+      {"short 65536", true, "fS{QAA}", "", kForm, 3, kValue, 1001},
+      {"long 2^32 - 1", true, "fe{D/////}", "Long(1007,-2147483647)\n", kNone, 0, kValue, 0},
+      {"long 2^32", true, "fe{EAAAAA}", "", kForm, 3, kValue, 1007},
+      {"long of seven zeros", true, "fe{AAAAAAA}", "", kForm, 3, kValue, 1007},
+      {"point x", true, "fY{EAAAAA,C}", "", kForm, 3, kValue, 1004},
+      {"point y", true, "fY{C,EAAAAA}", "", kForm, 5, kValue, 1004},
+      {"uid type", true, "fi{QAA,AB}", "", kForm, 3, kValue, 1009},
+      {"uid id", true, "fi{C,QAAAAAAAAAA}", "", kForm, 5, kValue, 1009},
+      {"measure", true, "fm{EAAAAA}", "", kForm, 3, kValue, 1011},
+      {"angle", true, "fq{EAAAAA}", "", kForm, 3, kValue, 1013},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    recorder_.log.clear();
+    const std::string text = row.inObject ? InObject(row.text) : row.text;
+    EXPECT_EQ(QJT_FaultName(row.fault), std::string(QJT_FaultName(Parse(text))));
+    EXPECT_EQ(row.inObject ? ObjectCalls(row.calls) : row.calls, recorder_.log);
+    if (row.fault == QJT_FaultNone) continue;
+    EXPECT_EQ(row.offset + (row.inObject ? kItemsStart : 0), report_.offset);
+    EXPECT_EQ(text[static_cast<std::size_t>(report_.offset)], report_.found);
+    EXPECT_EQ(QJT_RecordName(row.record), std::string(QJT_RecordName(report_.record)));
+    EXPECT_EQ(row.inObject, report_.inObject);
+    if (row.inObject) {
+      EXPECT_TRUE(report_.object == QJT_UID(1003, 1));
+    }
+    EXPECT_EQ(row.attribute, report_.attribute);
+    EXPECT_EQ(row.fault == kForm ? 1u : 0u, report_.formDropped);
+  }
 }
 
 // Each limit at its value lets the record through; one past it, the record

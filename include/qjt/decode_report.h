@@ -14,12 +14,27 @@
 
 // The kinds of fault. Every fault makes Decode return 1; only the first one
 // of a message is reported. QJT_FaultName gives the name in brackets.
+//
+// A number wider than its field is never wrapped round into it: more digits
+// than its form's most (char 2, short and unsigned short 3, long 6, id 11),
+// an unsigned value past the width, an id's first digit above 15, or a key
+// (a short read in the long form) outside -32767..32767. It is a fault at
+// its first digit, judged once its record is read to its "}" (a record
+// otherwise malformed reports that instead; the first wide number of a
+// record is the one reported). A wide key passes over its whole record
+// (bad_number, record: the group it stands in); a wide attribute value is
+// dropped and counted in formDropped (value_form, record: attribute); a
+// wide structural field (a header's numbers, a UID of an object header,
+// deleted object or relation, a geometry's numbers and vertices) drops
+// that record's call (bad_number). docs/formats.md says what the receiver
+// still gets in each case.
 enum QJT_Fault : std::int32_t {
   QJT_FaultNone = 0,            // [none]
   QJT_FaultTextEnds = 1,        // [text_ends] the text ends inside a record
   QJT_FaultUnexpectedByte = 2,  // [unexpected_byte] a byte other than "expected"
-  QJT_FaultBadNumber = 3,       // [bad_number] a number with more digits than its field holds
-  QJT_FaultValueForm = 4,       // [value_form] an attribute value whose form does not fit its kind
+  QJT_FaultBadNumber = 3,       // [bad_number] a key or structural number wider than its field
+  QJT_FaultValueForm = 4,       // [value_form] an attribute value whose form does not fit its kind,
+                                // or a number of it wider than its field
   QJT_FaultRefused = 5,         // [refused] OnStartTransaction refused a transaction
   QJT_FaultTooShort = 6,        // [too_short] fewer than 3 bytes: not unscrambled, not read
   QJT_FaultLimit = 7,           // [limit] a decode limit cut a record short
