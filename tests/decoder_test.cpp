@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "codec/scramble.h"
+#include "geometry/node_pool.h"
+#include "qjt/input_base.h"
 #include "recorder.h"
 
 namespace {
@@ -535,6 +538,56 @@ TEST(DecoderTest, DecodesOnASmallThreadStack) {
     pthread_attr_destroy(&attributes);
     EXPECT_EQ(0, job.result);
     EXPECT_EQ(calls, job.log);
+  }
+}
+
+// The heap that a geometry being read holds, as decoder.h states it: 48
+// bytes a vertex and 48 a polyline (a 40-byte node each, with the
+// allocator's overhead), so 48 times the message for one-vertex polylines
+// and 24 times for plain vertices, each two bytes in the text. Measured
+// from the allocator's own count, which the sanitizers replace.
+TEST(DecoderTest, GeometryHeapIsTheStatedBytesANode) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps no such count";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's allocator keeps no such count";
+#endif
+#endif
+  struct Measure : QJT_InputBase {
+    std::size_t held = 0;
+    int OnAddGeometry(QJT_Geometry*) override {
+      held = mallinfo2().uordblks;
+      return 0;
+    }
+  };
+  constexpr std::size_t kNodes = 20000;
+  struct Row {
+    const char* name;
+    std::string vertices;  // kNodes / 2 nodes' worth
+    std::size_t nodes;
+    std::size_t heapPerByte;  // as decoder.h states it
+  };
+  std::string polylines;
+  std::string vertices = "!,";
+  for (std::size_t i = 0; i < kNodes / 2; ++i) polylines += "!,";
+  for (std::size_t i = 1; i < kNodes; ++i) vertices += "`,";
+  const Row rows[] = {{"one-vertex polylines", polylines, kNodes, 48},
+                      {"plain vertices", vertices, kNodes + 1, 24}};
+  Dictionary dictionary(kExampleTypes);
+  cQJT_BufferDecoder decoder(0, dictionary.dtd);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string text = Scrambled("C{e+{}C{fO{fW,AB}fM{E,," + row.vertices + "}}}");
+    Measure measure;
+    qjt::ReleaseFreeNodes();
+    const std::size_t before = mallinfo2().uordblks;
+    ASSERT_EQ(0, decoder.Decode(text.data(), &measure));
+    const std::size_t held = measure.held - before;
+    const std::size_t perNode = held / row.nodes;
+    EXPECT_GE(perNode, qjt::kNodeSize);
+    EXPECT_LE(perNode, 48u);
+    EXPECT_LE(held, row.heapPerByte * row.vertices.size() + 4096);
   }
 }
 

@@ -10,8 +10,10 @@
 //
 // Memory: besides the message (unscrambled in place, or copied into the
 // calling thread's buffer of the longest read-only message), Decode holds the
-// geometry being read, up to 48 bytes of heap a vertex and 48 more a
-// polyline (so a message of one-vertex polylines needs 40 times its size),
+// geometry being read, 48 bytes of heap a vertex (plain or arc) and 48
+// more a polyline: a 40-byte node each, with the allocator's overhead (so
+// one-vertex polylines, 2 bytes of message each, need 48 times the
+// message's size, and plain vertices 24 times),
 // a text buffer of up to twice the longest text value, and at most 17 KiB
 // more (the unscrambler's key table, for a long message with a short
 // period, which a read-only message's Decode keeps in the thread's buffer);
