@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
       writer.WriteResult(r);
       writer.Flush();
     };
-    decodeInto(writer, flush);
+    decodeInto(*writer.Receiver(), flush);
     sink += os.str().size();
   };
 

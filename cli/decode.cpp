@@ -152,7 +152,7 @@ int Run(const Options& options) {
     }
     if (options.objects) {
       writer.objects = std::make_unique<QJT_JsonObjectWriter>(output.Stream(), writeOptions);
-      sink = writer.objects.get();
+      sink = writer.objects->Receiver();
     } else {
       writer.calls = std::make_unique<QJT_JsonStreamWriter>(output.Stream(), writeOptions);
       sink = writer.calls.get();

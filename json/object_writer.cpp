@@ -333,6 +333,8 @@ QJT_JsonObjectWriter::QJT_JsonObjectWriter(std::ostream& out, const QJT_JsonWrit
 
 QJT_JsonObjectWriter::~QJT_JsonObjectWriter() { Flush(); }
 
+QJT_InputInterface* QJT_JsonObjectWriter::Receiver() { return state.get(); }
+
 void QJT_JsonObjectWriter::WriteResult(const QJT_DecodeReport& report) {
   if (!state->good) return;
   state->Begin("result", nullptr);
@@ -360,65 +362,3 @@ void QJT_JsonObjectWriter::ClearError() {
   state->good = true;
   state->error.clear();
 }
-int QJT_JsonObjectWriter::OnStartTransaction(unsigned short clientProduct) {
-  return state->OnStartTransaction(clientProduct);
-}
-int QJT_JsonObjectWriter::OnEndTransaction(unsigned short clientProduct) {
-  return state->OnEndTransaction(clientProduct);
-}
-int QJT_JsonObjectWriter::OnStartCommand(short clientProduct, unsigned short clientId) {
-  return state->OnStartCommand(clientProduct, clientId);
-}
-int QJT_JsonObjectWriter::OnEndCommand() { return state->OnEndCommand(); }
-int QJT_JsonObjectWriter::OnAddObject(QJT_UID object) { return state->OnAddObject(object); }
-int QJT_JsonObjectWriter::OnDeleteObject(QJT_UID object) { return state->OnDeleteObject(object); }
-int QJT_JsonObjectWriter::OnModifyObject(QJT_UID object) { return state->OnModifyObject(object); }
-int QJT_JsonObjectWriter::OnEndObjectUpdate() { return state->OnEndObjectUpdate(); }
-int QJT_JsonObjectWriter::OnSetAttributeChar(short attribute, char value) {
-  return state->OnSetAttributeChar(attribute, value);
-}
-int QJT_JsonObjectWriter::OnSetAttributeShort(short attribute, short value) {
-  return state->OnSetAttributeShort(attribute, value);
-}
-int QJT_JsonObjectWriter::OnSetAttributeLong(short attribute, std::int32_t value) {
-  return state->OnSetAttributeLong(attribute, value);
-}
-int QJT_JsonObjectWriter::OnSetAttributeString(short attribute, const char* value) {
-  return state->OnSetAttributeString(attribute, value);
-}
-int QJT_JsonObjectWriter::OnSetAttributeDouble(short attribute, double value) {
-  return state->OnSetAttributeDouble(attribute, value);
-}
-int QJT_JsonObjectWriter::OnSetAttributePoint(short attribute, QJT_Point value) {
-  return state->OnSetAttributePoint(attribute, value);
-}
-int QJT_JsonObjectWriter::OnSetAttributeDateTime(short attribute, const char* value) {
-  return state->OnSetAttributeDateTime(attribute, value);
-}
-int QJT_JsonObjectWriter::OnSetAttributeBool(short attribute, bool value) {
-  return state->OnSetAttributeBool(attribute, value);
-}
-int QJT_JsonObjectWriter::OnSetAttributeMeasure(short attribute, QJT_Measure value) {
-  return state->OnSetAttributeMeasure(attribute, value);
-}
-int QJT_JsonObjectWriter::OnSetAttributeDMeasure(short attribute, QJT_DMeasure value) {
-  return state->OnSetAttributeDMeasure(attribute, value);
-}
-int QJT_JsonObjectWriter::OnSetAttributeAngle(short attribute, QJT_Angle value) {
-  return state->OnSetAttributeAngle(attribute, value);
-}
-int QJT_JsonObjectWriter::OnSetAttributeUID(short attribute, QJT_UID value) {
-  return state->OnSetAttributeUID(attribute, value);
-}
-int QJT_JsonObjectWriter::OnDeleteAttribute(short attribute) { return state->OnDeleteAttribute(attribute); }
-int QJT_JsonObjectWriter::OnAddChildRelation(QJT_UID other) { return state->OnAddChildRelation(other); }
-int QJT_JsonObjectWriter::OnAddStrongChildRelation(QJT_UID other) {
-  return state->OnAddStrongChildRelation(other);
-}
-int QJT_JsonObjectWriter::OnAddParentRelation(QJT_UID other) { return state->OnAddParentRelation(other); }
-int QJT_JsonObjectWriter::OnAddStrongParentRelation(QJT_UID other) {
-  return state->OnAddStrongParentRelation(other);
-}
-int QJT_JsonObjectWriter::OnDeleteRelation(QJT_UID other) { return state->OnDeleteRelation(other); }
-int QJT_JsonObjectWriter::OnAddGeometry(QJT_Geometry* geometry) { return state->OnAddGeometry(geometry); }
-int QJT_JsonObjectWriter::OnDeleteGeometry() { return state->OnDeleteGeometry(); }

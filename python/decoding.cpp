@@ -366,7 +366,7 @@ py::object DecodeView(const DictionaryData& dictionary, const DecodeOptions& opt
   std::string error;
   if (objects) {
     QJT_JsonObjectWriter writer(out, spelling);
-    report = Decode(dictionary, options, text, writer);
+    report = Decode(dictionary, options, text, *writer.Receiver());
     writer.Flush();
     if (!writer.Good()) error = writer.Error();
   } else {

@@ -100,7 +100,7 @@ std::string Objects(const QJT_DictionaryIndex* index, void (*script)(QJT_OutputI
   QJT_JsonWriteOptions options;
   options.names = index;
   QJT_JsonObjectWriter writer(out, options);
-  qjt_test::Feed feed(&writer, 7);
+  qjt_test::Feed feed(writer.Receiver(), 7);
   script(feed);
   QJT_DecodeReport clean;
   writer.WriteResult(clean);

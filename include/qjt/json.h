@@ -180,8 +180,8 @@ class QJT_JSON_EXPORT QJT_JsonStreamWriter : public QJT_InputInterface {
   std::unique_ptr<State> state;
 };
 
-// An input interface that writes one JSON object per line for each object
-// update (its attributes, relations, geometries and deletions gathered),
+// Writes one JSON object per line, from the calls its Receiver gets, for
+// each object update (its attributes, relations, geometries and deletions gathered),
 // each deleted object, and each transaction and command boundary, every
 // line with a "kind" (docs/formats.md has the shape):
 //   {"kind":"object","operation":"add","uid":[1000,1],"type":"Cable",
@@ -192,14 +192,17 @@ class QJT_JSON_EXPORT QJT_JsonStreamWriter : public QJT_InputInterface {
 // attribute, by number. An attribute set twice in one object keeps its last
 // value. Calls outside an object update, which no decoder makes, are not
 // written. Output is buffered as by QJT_JsonStreamWriter.
-class QJT_JSON_EXPORT QJT_JsonObjectWriter : public QJT_InputInterface {
+class QJT_JSON_EXPORT QJT_JsonObjectWriter {
  public:
   // Writes to "out" (not owned) as "options" says ("producerNames" aside).
   QJT_JsonObjectWriter(std::ostream& out, const QJT_JsonWriteOptions& options);
-  ~QJT_JsonObjectWriter() override;
+  ~QJT_JsonObjectWriter();
   QJT_JsonObjectWriter(const QJT_JsonObjectWriter&) = delete;
   QJT_JsonObjectWriter& operator=(const QJT_JsonObjectWriter&) = delete;
 
+  // The interface to decode onto; it belongs to the writer and lives as
+  // long as it does.
+  QJT_InputInterface* Receiver();
   // Writes the record that ends a decoded message: {"kind":"result",
   // "result":0}, or with a fault {"kind":"result","result":1,"fault":{...}}.
   void WriteResult(const QJT_DecodeReport& report);
@@ -210,39 +213,9 @@ class QJT_JSON_EXPORT QJT_JsonObjectWriter : public QJT_InputInterface {
   bool Good() const;
   // Why the writer stopped; empty while Good.
   const std::string& Error() const;
-  // Lets the writer go on after a text it could not spell, which is left
-  // out with every call before ClearError: for a message with a fault, whose
-  // garbled text is part of that fault.
+  // Lets the writer go on after a text it could not spell, as
+  // QJT_JsonStreamWriter::ClearError does.
   void ClearError();
-
-  int OnStartTransaction(unsigned short clientProduct) override;
-  int OnEndTransaction(unsigned short clientProduct) override;
-  int OnStartCommand(short clientProduct, unsigned short clientId) override;
-  int OnEndCommand() override;
-  int OnAddObject(QJT_UID object) override;
-  int OnDeleteObject(QJT_UID object) override;
-  int OnModifyObject(QJT_UID object) override;
-  int OnEndObjectUpdate() override;
-  int OnSetAttributeChar(short attribute, char value) override;
-  int OnSetAttributeShort(short attribute, short value) override;
-  int OnSetAttributeLong(short attribute, std::int32_t value) override;
-  int OnSetAttributeString(short attribute, const char* value) override;
-  int OnSetAttributeDouble(short attribute, double value) override;
-  int OnSetAttributePoint(short attribute, QJT_Point value) override;
-  int OnSetAttributeDateTime(short attribute, const char* value) override;
-  int OnSetAttributeBool(short attribute, bool value) override;
-  int OnSetAttributeMeasure(short attribute, QJT_Measure value) override;
-  int OnSetAttributeDMeasure(short attribute, QJT_DMeasure value) override;
-  int OnSetAttributeAngle(short attribute, QJT_Angle value) override;
-  int OnSetAttributeUID(short attribute, QJT_UID value) override;
-  int OnDeleteAttribute(short attribute) override;
-  int OnAddChildRelation(QJT_UID other) override;
-  int OnAddStrongChildRelation(QJT_UID other) override;
-  int OnAddParentRelation(QJT_UID other) override;
-  int OnAddStrongParentRelation(QJT_UID other) override;
-  int OnDeleteRelation(QJT_UID other) override;
-  int OnAddGeometry(QJT_Geometry* geometry) override;
-  int OnDeleteGeometry() override;
 
  private:
   struct State;
