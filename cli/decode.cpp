@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -19,6 +20,7 @@
 #include "qjt/debug.h"
 #include "qjt/decode_report.h"
 #include "qjt/decoder.h"
+#include "qjt/dictionary_compare.h"
 #include "qjt/dictionary_index.h"
 #include "qjt/filter.h"
 #include "qjt/filter_builder.h"
@@ -175,6 +177,11 @@ int Run(const Options& options) {
 
   int status = kDone;
   std::string message;
+  // A frame's schema id is the fingerprint of the dictionary it was written
+  // under; each other one is told once (with --strict, every message of it
+  // fails).
+  const std::uint64_t fingerprint = QJT_DictionaryFingerprint(dictionary.GetDTD());
+  std::set<std::uint64_t> otherSchemas;
   for (;;) {
     const bool more = reader.Next(message, options.limits.messageBytes);
     // A frame that fails its check is never decoded: its bytes are reported.
@@ -200,6 +207,18 @@ int Run(const Options& options) {
     // With --strict a dropped value makes the message's result 1.
     if (options.strict && report.result == 0 && (report.noKindDropped != 0 || report.formDropped != 0)) {
       report.result = 1;
+    }
+    const QJT_FrameFields& frame = reader.Fields();
+    if (frame.hasSchema && frame.schema != fingerprint) {
+      const std::string other = "written under the dictionary of fingerprint " +
+                                FingerprintText(frame.schema) + ", decoded under " +
+                                FingerprintText(fingerprint) + " (qjt dictionary --compare tells the change)";
+      if (options.strict) {
+        report.result = 1;
+        line += "; " + other;
+      } else if (otherSchemas.insert(frame.schema).second) {
+        std::cerr << which << ": warning: " << other << "\n";
+      }
     }
     if (writer) {
       if (!writer.Good()) {
@@ -257,7 +276,8 @@ RunSubcommand Declare(CLI::App& command) {
       "Deliver nothing of a message with a fault or a dropped value (its report still says why)");
   command.add_flag("--strict", o.strict,
                    "Take a message with a dropped value (its attribute has no kind, or its form does "
-                   "not fit) for one with a fault: result 1, status 1");
+                   "not fit), or whose frame's schema id is not the dictionary's fingerprint, for one "
+                   "with a fault: result 1, status 1");
   AddTexts(command, o.texts);
   AddOutput(command, o.output);
   command

@@ -1,8 +1,6 @@
 // qjt dictionary: a dictionary's listing, or only its problems; what
 // changed from an older version; its fingerprint.
 #include <CLI/CLI.hpp>
-#include <cinttypes>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -45,10 +43,9 @@ int Compare(const Options& options) {
 
 int Fingerprint(const Options& options) {
   const QJT_Dictionary dictionary = LoadDictionary(options.input);
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016" PRIx64, QJT_DictionaryFingerprint(dictionary.GetDTD()));
   OutputFile output(options.output);
-  output.Stream() << "fingerprint: " << hex << "\n";
+  output.Stream() << "fingerprint: " << FingerprintText(QJT_DictionaryFingerprint(dictionary.GetDTD()))
+                  << "\n";
   output.Commit();
   return kDone;
 }

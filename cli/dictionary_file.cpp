@@ -1,6 +1,8 @@
 #include "cli/dictionary_file.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,12 @@ QJT_Dictionary LoadDictionary(const std::string& path, std::vector<std::string>*
   }
   if (!loaded) Refuse(file.Name(), found);
   return dictionary;
+}
+
+std::string FingerprintText(std::uint64_t fingerprint) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016" PRIx64, fingerprint);
+  return hex;
 }
 
 QJT_FilterBits LoadFilter(const std::string& path, const QJT_Dictionary& dictionary) {

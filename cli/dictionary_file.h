@@ -4,6 +4,7 @@
 #ifndef QJT_CLI_DICTIONARY_FILE_H
 #define QJT_CLI_DICTIONARY_FILE_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace qjt::cli {
 // The dictionary in the JSON file "path". With "problems", every problem
 // (warnings included) is stored there instead of being printed.
 QJT_Dictionary LoadDictionary(const std::string& path, std::vector<std::string>* problems = nullptr);
+
+// A dictionary fingerprint as the tool prints it: 16 lower-case hex digits.
+std::string FingerprintText(std::uint64_t fingerprint);
 
 // The filter in the JSON file "path", over "dictionary".
 QJT_FilterBits LoadFilter(const std::string& path, const QJT_Dictionary& dictionary);

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "cli/common_options.h"
+#include "cli/dictionary_file.h"
 #include "cli/files.h"
 #include "cli/message_file.h"
 #include "cli/stream_input.h"
 #include "cli/subcommand.h"
 #include "cli/tool_error.h"
+#include "qjt/dictionary_compare.h"
 #include "qjt/encoder.h"
 
 namespace qjt::cli::encode {
@@ -21,6 +23,7 @@ struct Options {
   std::string table;
   std::string texts = "utf-8";
   bool plain = false;
+  std::string dictionary;  // whose fingerprint the frames carry as their schema id
   MessageForm form;
 };
 
@@ -29,7 +32,14 @@ int Run(const Options& options) {
   cQJT_BufferEncoder encoder(table);
   OutputFile output(options.output);
   // Plain texts are for reading and editing by hand: never framed.
-  MessageWriter writer(output.Stream(), !options.form.bare && !options.plain, options.form.firstSequence);
+  const bool framed = !options.form.bare && !options.plain;
+  if (!options.dictionary.empty() && !framed) {
+    throw ToolError("--dictionary: the schema id travels in a frame, and --bare and --plain write none");
+  }
+  MessageWriter writer(output.Stream(), framed, options.form.firstSequence);
+  if (!options.dictionary.empty()) {
+    writer.SetSchema(QJT_DictionaryFingerprint(LoadDictionary(options.dictionary).GetDTD()));
+  }
   EncodeStream(options.input, ParseTexts(options.texts), encoder, options.plain,
                [&](QJT_String& text) { writer.Write(text, static_cast<std::size_t>(text.GetLength())); });
   output.Commit();
@@ -45,12 +55,17 @@ RunSubcommand Declare(CLI::App& command) {
       "(--bare: NUL-ended instead). Each message must begin with StartTransaction, whose "
       "clientProduct (default 0) is the encoder's number. Calls must come in the producer's order "
       "(objects outside objects, their attributes, relations and geometries inside one, each group "
-      "ended where it began): one out of order is refused with its line (status 2).");
+      "ended where it began): one out of order is refused with its line (status 2). With --dictionary "
+      "each frame carries the dictionary's fingerprint (qjt dictionary --fingerprint) as its schema id.");
   AddInput(command, options->input, "The stream, JSON Lines");
   AddOutput(command, options->output);
   command.add_flag("--plain", options->plain,
                    "Write the messages' plain texts instead of scrambling them (NUL-ended, as --bare)");
   AddMessageForm(command, options->form);
+  command
+      .add_option("--dictionary", options->dictionary,
+                  "Give each frame this dictionary's fingerprint as its schema id, for decode to check")
+      ->option_text("FILE");
   AddTable(command, options->table);
   AddTexts(command, options->texts);
   return [options] { return Run(*options); };

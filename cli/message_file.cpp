@@ -25,12 +25,13 @@ struct MessageReader::Frames : QJT_FrameSink {
     std::uint64_t offset = 0;
     bool isProblem = false;
     QJT_FrameProblem problem;
+    QJT_FrameFields fields;
   };
   explicit Frames(std::uint32_t maxMessage) : reader(this, maxMessage) {}
   void OnMessage(const QJT_FrameInfo& frame, const char* message, std::size_t size) override {
-    found.push_back({std::string(message, size), frame.offset, false, {}});
+    found.push_back({std::string(message, size), frame.offset, false, {}, frame.fields});
   }
-  void OnProblem(const QJT_FrameProblem& problem) override { found.push_back({{}, 0, true, problem}); }
+  void OnProblem(const QJT_FrameProblem& problem) override { found.push_back({{}, 0, true, problem, {}}); }
 
   QJT_FrameReader reader;
   std::deque<Found> found;
@@ -77,6 +78,7 @@ bool MessageReader::NextFrame(std::string& message) {
       }
       message = std::move(found.message);
       offset_ = static_cast<std::int64_t>(found.offset);
+      fields_ = found.fields;
       ++number_;
       return true;
     }
@@ -129,6 +131,8 @@ void MessageWriter::Write(const char* message, std::size_t length) {
   }
   QJT_FrameFields fields;
   fields.sequence = sequence_++;
+  fields.hasSchema = hasSchema_;
+  fields.schema = schema_;
   char header[QJT_kFrameLongestHeader];
   char check[QJT_kFrameCheckSize];
   const std::size_t headerLength = QJT_WriteFrameEnds(header, check, message, length, fields);

@@ -47,6 +47,8 @@ class MessageReader {
   // byte (of its frame, in a framed file) in the file, for messages about it.
   std::int64_t Number() const { return number_; }
   std::int64_t Offset() const { return offset_; }
+  // The frame of the message read last (a framed file's; else all empty).
+  const QJT_FrameFields& Fields() const { return fields_; }
   // The message read last was longer than "keep" + 1 and is cut there.
   bool Cut() const { return cut_; }
 
@@ -60,6 +62,7 @@ class MessageReader {
   std::unique_ptr<Frames> frames_;
   std::vector<QJT_FrameProblem> problems_;
   std::int64_t number_ = 0;
+  QJT_FrameFields fields_;
   std::int64_t offset_ = 0;
   std::int64_t next_ = 0;
   bool cut_ = false;
@@ -76,11 +79,18 @@ class MessageWriter {
   MessageWriter(std::ostream& out, bool framed, std::uint64_t firstSequence = 0)
       : out_(out), framed_(framed), sequence_(firstSequence) {}
   void Write(const char* message, std::size_t length);
+  // Every frame from now on carries "schema" as its schema id.
+  void SetSchema(std::uint64_t schema) {
+    hasSchema_ = true;
+    schema_ = schema;
+  }
 
  private:
   std::ostream& out_;
   const bool framed_;
   std::uint64_t sequence_;
+  bool hasSchema_ = false;
+  std::uint64_t schema_ = 0;
 };
 
 // How a subcommand that writes messages writes them: framed unless --bare.

@@ -75,6 +75,32 @@ TEST(ToolVersions, FingerprintIsTheLibrarys) {
   EXPECT_EQ(r.out, renamed.out);
 }
 
+// encode --dictionary gives every frame the dictionary's fingerprint as its
+// schema id; decode under another dictionary warns, and --strict fails each
+// such message.
+TEST(ToolVersions, FramesCarryTheFingerprintThatDecodeChecks) {
+  const std::string message = qjt_test::ScratchPath("schema.msg");
+  ASSERT_EQ(0, Qjt("encode " + kStream + " --dictionary " + kDictionary + " -o " + message).status);
+  const Result same = Qjt("decode " + message + " --dictionary " + kDictionary + " --strict");
+  EXPECT_EQ(0, same.status) << same.err;
+  EXPECT_EQ("", same.err);
+  const std::string appended =
+      Edited("appended.json", R"({"name": "anchor", "type": "QJT_Point"})",
+             R"({"name": "anchor", "type": "QJT_Point"}, {"name": "span", "type": "long"})");
+  const std::string newer = Qjt("dictionary --fingerprint " + appended).out.substr(13, 16);
+  const std::string told = "written under the dictionary of fingerprint 36e682b36f480bca, decoded under " +
+                           newer + " (qjt dictionary --compare tells the change)";
+  const Result other = Qjt("decode " + message + " --dictionary " + appended);
+  EXPECT_EQ(0, other.status) << other.err;
+  EXPECT_EQ(same.out, other.out);
+  EXPECT_EQ(message + ": message 1 (byte 0): warning: " + told + "\n", other.err);
+  const Result strict = Qjt("decode " + message + " --dictionary " + appended + " --strict");
+  EXPECT_EQ(1, strict.status);
+  EXPECT_NE(std::string::npos, strict.out.find("{\"result\":1")) << strict.out;
+  EXPECT_NE(std::string::npos, strict.err.find(told)) << strict.err;
+  EXPECT_EQ(2, Qjt("encode " + kStream + " --bare --dictionary " + kDictionary).status);
+}
+
 TEST(ToolVersions, CensusOfTheExampleUnderItsDictionaryAndAShiftedOne) {
   const std::string message = qjt_test::ScratchPath("example.msg");
   ASSERT_EQ(0, Qjt("encode " + kStream + " -o " + message).status);
