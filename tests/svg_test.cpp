@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <regex>
 #include <string>
 
@@ -78,8 +79,7 @@ TEST(Svg, ArcsAreSvgArcsCounterClockwise) {
 
 // Every number in "svg" reads as a finite double.
 void ExpectFiniteNumbers(const std::string& svg) {
-  EXPECT_EQ(svg.find("nan"), std::string::npos);
-  EXPECT_EQ(svg.find("inf"), std::string::npos);
+  EXPECT_FALSE(std::regex_search(svg, std::regex(R"(\b-?(nan|inf)\b)", std::regex::icase)));
   const std::regex number(R"([-+]?[0-9]*\.?[0-9]+(e[-+]?[0-9]+)?)");
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), number); it != std::sregex_iterator(); ++it) {
     EXPECT_TRUE(std::isfinite(std::strtod(it->str().c_str(), nullptr))) << it->str();
@@ -98,6 +98,43 @@ TEST(Svg, DegenerateArcsAndTheFullRangeGiveFiniteNumbers) {
       ExpectFiniteNumbers(svg);
       EXPECT_NE(svg.find("<path d=\"M"), std::string::npos) << svg;
     }
+  }
+}
+
+// Random geometries of any kind, points and arcs anywhere in the 32-bit
+// range: checked, drawn and written without a fault, every number finite.
+TEST(Svg, AnyGeometryIsCheckedAndDrawnWithFiniteNumbers) {
+  std::mt19937_64 random(3);
+  auto coordinate = [&random] {
+    switch (random() % 4) {
+      case 0:
+        return static_cast<std::int32_t>(random());  // anywhere
+      case 1:
+        return random() % 2 ? kMin : kMax;
+      default:
+        return static_cast<std::int32_t>(random() % 21) - 10;  // small, often repeated
+    }
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<qjt_test::Line> lines(1 + random() % 3);
+    for (qjt_test::Line& line : lines) {
+      const int n = static_cast<int>(random() % 7);
+      for (int i = 0; i < n; ++i) {
+        if (random() % 3 == 0) {
+          line.push_back(V(coordinate(), coordinate(), coordinate(), coordinate(), coordinate()));
+        } else {
+          line.push_back(V(coordinate(), coordinate()));
+        }
+      }
+    }
+    const auto type = static_cast<QJT_Geometry::geom_type>(random() % 3);
+    auto g = Shape(type, lines, coordinate());
+    std::vector<QJT_GeometryProblem> problems;
+    QJT_CheckGeometry(*g, problems);
+    ExpectFiniteNumbers(QJT_GeometrySvg(*g));
+    ExpectFiniteNumbers(QJT_GeometryWkt(*g));
+    ExpectFiniteNumbers(QJT_GeometryGeoJson(*g, 1e6));
   }
 }
 
