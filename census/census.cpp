@@ -162,6 +162,9 @@ struct QJT_Census::State final : QJT_RawVisitor {
   enum class Step { kNone, kAdded, kModified };
 
   void OnRecord(const QJT_RawRecord& r) override {
+    // A key the parser may read as too wide for its field, which passes its
+    // record over where the walk reads on (the parser decides).
+    if (r.keyText.size() >= 6 || r.key < -32767 || r.key > 32767) suspect = true;
     switch (r.kind) {
       case QJT_RawAddedObject:
         pending = Step::kAdded;
