@@ -24,7 +24,7 @@ PLAIN_STROKE = (31, 95, 168)
 def find_chromium():
     named = os.environ.get("QJT_CHROMIUM")
     if named:
-        return named
+        return shutil.which(named)
     for name in ("chromium", "chromium-browser", "google-chrome"):
         found = shutil.which(name)
         if found:
