@@ -160,6 +160,37 @@ TEST(DictionaryCompare, EachKindOfChangeIsClassedAndExplained) {
   }
 }
 
+// Raw dictionaries, as a consumer builds them by hand: where names repeat
+// (or are missing) entries are matched by place, so a changed name is a
+// rename; a base that is not the domain's index is a change of its own; an
+// array the check calls unreadable reads as empty.
+TEST(DictionaryCompare, RawDictionariesAreMatchedByPlaceWhereNamesDoNotIdentify) {
+  QJT_DTDAttribute older[3] = {{"x", "long"}, {"x", "short"}, {nullptr, "string"}};
+  QJT_DTDAttribute newer[3] = {{"x", "long"}, {"y", "short"}, {nullptr, "double"}};
+  QJT_DTDDomain a[1] = {{"", "d", 0, nullptr, 0, older, 3, nullptr, 0}};
+  QJT_DTDDomain b[1] = {{"", "d", 0, nullptr, 0, newer, 3, nullptr, 0}};
+  EXPECT_EQ(
+      "compatible attribute renamed: attribute 1 'x' renamed to 'y': decoding does not use the name\n"
+      "breaking kind changed: attribute 2 (unnamed) changed from string to double: its values are misread, "
+      "or "
+      "dropped as value_form faults where their form does not fit",
+      Describe(QJT_CompareDictionaries(QJT_DTD{a, 1}, QJT_DTD{b, 1})));
+  b[0].attributes = older;
+  b[0].base = 1000;
+  EXPECT_EQ(
+      "breaking base changed: domain 0 'd' base 0 changed to 1000: the decoder files the kinds of its "
+      "attributes under other numbers",
+      Describe(QJT_CompareDictionaries(QJT_DTD{a, 1}, QJT_DTD{b, 1})));
+  b[0].base = 0;
+  b[0].attributeCount = -4;  // unreadable: no attribute at all
+  for (const QJT_DictionaryDifference& d : QJT_CompareDictionaries(QJT_DTD{a, 1}, QJT_DTD{b, 1})) {
+    EXPECT_EQ(QJT_DictionaryChange::kAttributeRemoved, d.change) << d.message;
+  }
+  const std::uint64_t unreadable = QJT_DictionaryFingerprint(QJT_DTD{b, 1});
+  b[0].attributeCount = 0;
+  EXPECT_EQ(QJT_DictionaryFingerprint(QJT_DTD{b, 1}), unreadable);
+}
+
 TEST(DictionaryCompare, ADictionaryComparedWithItselfHasNoDifference) {
   EXPECT_EQ("", Compare(kOlder, kOlder));
   const std::string example = ExampleJson();
