@@ -1,6 +1,7 @@
 // QJT_JsonStreamWriter: each consumer call becomes a schema record, which is
 // spelled field by field from the call table of stream_schema.h.
 #include <ostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,10 @@ void WriterState::EnumeratedNames(std::int32_t attribute, std::int32_t value) {
 // counts it as spelled from now on.
 static bool Ready(std::vector<std::string>& text, std::vector<bool>& done, std::size_t n) {
   if (text.empty()) {
-    text.resize(32768);
-    done.resize(32768);
+    // Every non-negative short: the numbers a decoder delivers.
+    constexpr std::size_t kNumbers = std::size_t{std::numeric_limits<short>::max()} + 1;
+    text.resize(kNumbers);
+    done.resize(kNumbers);
   }
   if (done[n]) return true;
   done[n] = true;
