@@ -2,7 +2,8 @@
 # The qjt tool on the example's files: encode a small stream into a framed
 # capture, show its first bytes (the frame's header, then the scrambled
 # message) and its plain text, decode it with the example's dictionary as a
-# trace and as JSON Lines, and verify it and a damaged copy.
+# trace and as JSON Lines, and verify it and a damaged copy; then check a
+# newer version of the dictionary against the old one and the capture.
 # Usage: tool_demo.sh QJT [DIR]
 set -euo pipefail
 qjt=$1
@@ -45,3 +46,11 @@ echo "wrote $work/stream.svg ($(wc -c <"$work/stream.svg") bytes); its geometry 
 "$qjt" decode "$work/stream.msg" --dictionary "$here/dictionary.json" --geometry wkt
 echo "== qjt check-geometry stream.msg"
 "$qjt" check-geometry "$work/stream.msg" --dictionary "$here/dictionary.json"
+echo "== a newer dictionary with 'extra' inserted after 'label': qjt dictionary --compare (status 1)"
+sed 's/{"name": "label", "type": "string"},/{"name": "label", "type": "string"}, {"name": "extra", "type": "double"},/' \
+  "$here/dictionary.json" >"$work/inserted.json"
+if "$qjt" dictionary --compare "$here/dictionary.json" "$work/inserted.json"; then exit 1; fi
+"$qjt" dictionary --fingerprint "$here/dictionary.json"
+echo "== qjt census capture.msg: nothing lost under its own dictionary, the shift under the newer one (status 1)"
+"$qjt" census "$work/capture.msg" --dictionary "$here/dictionary.json"
+if "$qjt" census "$work/capture.msg" --dictionary "$work/inserted.json" | grep -v '^ '; then :; fi
