@@ -10,6 +10,7 @@
 #include "cli/stream_input.h"
 #include "cli/subcommand.h"
 #include "cli/tool_error.h"
+#include "qjt/dictionary_builder.h"
 #include "qjt/dictionary_compare.h"
 #include "qjt/encoder.h"
 
@@ -23,7 +24,9 @@ struct Options {
   std::string table;
   std::string texts = "utf-8";
   bool plain = false;
-  std::string dictionary;  // whose fingerprint the frames carry as their schema id
+  // The consumer's: each call is checked against it, and the frames carry
+  // its fingerprint as their schema id.
+  std::string dictionary;
   MessageForm form;
 };
 
@@ -37,11 +40,15 @@ int Run(const Options& options) {
     throw ToolError("--dictionary: the schema id travels in a frame, and --bare and --plain write none");
   }
   MessageWriter writer(output.Stream(), framed, options.form.firstSequence);
+  QJT_Dictionary dictionary;
   if (!options.dictionary.empty()) {
-    writer.SetSchema(QJT_DictionaryFingerprint(LoadDictionary(options.dictionary).GetDTD()));
+    dictionary = LoadDictionary(options.dictionary);
+    writer.SetSchema(QJT_DictionaryFingerprint(dictionary.GetDTD()));
   }
-  EncodeStream(options.input, ParseTexts(options.texts), encoder, options.plain,
-               [&](QJT_String& text) { writer.Write(text, static_cast<std::size_t>(text.GetLength())); });
+  EncodeStream(
+      options.input, ParseTexts(options.texts), encoder, options.plain,
+      [&](QJT_String& text) { writer.Write(text, static_cast<std::size_t>(text.GetLength())); },
+      options.dictionary.empty() ? nullptr : &dictionary.GetDTD());
   output.Commit();
   return kDone;
 }
@@ -55,8 +62,12 @@ RunSubcommand Declare(CLI::App& command) {
       "(--bare: NUL-ended instead). Each message must begin with StartTransaction, whose "
       "clientProduct (default 0) is the encoder's number. Calls must come in the producer's order "
       "(objects outside objects, their attributes, relations and geometries inside one, each group "
-      "ended where it began): one out of order is refused with its line (status 2). With --dictionary "
-      "each frame carries the dictionary's fingerprint (qjt dictionary --fingerprint) as its schema id.");
+      "ended where it began), and only with what a message carries back as it was sent (no "
+      "attribute 0, 993..999 or negative, no deletion of 998 or 32767, no NUL in a text): any "
+      "other call is refused with its line and the reason (status 2). With --dictionary each call "
+      "must also fit the consumer's dictionary (a setter of its attribute's kind, an attribute its "
+      "object's type lists, a known object type, an enumerated value with a name), and each frame "
+      "carries the dictionary's fingerprint (qjt dictionary --fingerprint) as its schema id.");
   AddInput(command, options->input, "The stream, JSON Lines");
   AddOutput(command, options->output);
   command.add_flag("--plain", options->plain,
@@ -64,7 +75,8 @@ RunSubcommand Declare(CLI::App& command) {
   AddMessageForm(command, options->form);
   command
       .add_option("--dictionary", options->dictionary,
-                  "Give each frame this dictionary's fingerprint as its schema id, for decode to check")
+                  "The consumer's dictionary: refuse calls that do not fit it, and give each frame its "
+                  "fingerprint as its schema id, for decode to check")
       ->option_text("FILE");
   AddTable(command, options->table);
   AddTexts(command, options->texts);

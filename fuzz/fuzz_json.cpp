@@ -3,9 +3,10 @@
 //   is listed (DumpDTD) and decodes what follows, else a fixed one does;
 // - its second line as a filter over that dictionary, QJT_JsonLoadFilter;
 //   one that loads is listed (DumpFilter) and stands in front of the writer;
-// - the whole input as a JSON Lines stream, once per text mode, through a
-//   QJT_OrderCheck into an encoder, one message per EndTransaction, as
-//   `qjt encode` does; and once more with the dictionary's index, so that
+// - the whole input as a JSON Lines stream, once per text mode, through the
+//   stream-to-messages loop of every front end into an encoder, one message
+//   per EndTransaction, as `qjt encode` does, without and with the
+//   dictionary's check; and once more with the dictionary's index, so that
 //   object records are read too.
 // A loader that fails says why, and leaves its output alone. The reader
 // reads forward, a line per bad line, each with its reason. Every message
@@ -13,7 +14,8 @@
 // give them may be faults); the calls delivered, written as JSON Lines, read
 // back, encoded and decoded again, come out the same, without a fault; and
 // for a stream read as latin1, so do they written as UTF-8 where the utf8
-// writer can (it refuses other texts, saying why).
+// writer can (it refuses other texts, saying why). Made with the
+// dictionary's check, every message decodes without a fault or a dropped value.
 //
 // fuzz/replay_main.cpp runs the same entry over files, without libFuzzer.
 #include <cstddef>
@@ -35,7 +37,8 @@
 #include "qjt/filter.h"
 #include "qjt/filter_builder.h"
 #include "qjt/json.h"
-#include "qjt/order_check.h"
+#include "schema/message_stream.h"
+#include "schema/stream_schema.h"
 
 namespace {
 
@@ -98,15 +101,17 @@ std::optional<std::string> Decoded(const Consumer& consumer, cQJT_BufferDecoder&
   return out.str();
 }
 
-// Reads "lines" as a stream into an encoder, each call through an order
-// check; hands every message it ends to "message". Returns the number of
-// calls the check refused.
+// Reads "lines" as a stream into an encoder through the loop every front
+// end shares, checked against "dictionary" when there is one; hands every
+// message it ends to "message". Returns the number of calls it refused,
+// each with its reason.
 template <typename Message>
-std::uint64_t Encode(std::string_view lines, QJT_JsonTexts texts, Message message) {
+std::uint64_t Encode(std::string_view lines, QJT_JsonTexts texts, Message message,
+                     const QJT_DTD* dictionary = nullptr) {
   std::istringstream in{std::string(lines)};
   QJT_JsonStreamReader reader(in, texts);
   cQJT_BufferEncoder encoder;
-  std::optional<QJT_OrderCheck> check;
+  qjt::schema::MessageStream stream(encoder, false, "line", dictionary);
   std::uint64_t refused = 0;
   std::int64_t line = 0;
   int next;
@@ -118,22 +123,23 @@ std::uint64_t Encode(std::string_view lines, QJT_JsonTexts texts, Message messag
       continue;
     }
     if (next != 1) Broken();
-    if (reader.IsStartTransaction()) {
-      QJT_OutputInterface* out = nullptr;
-      encoder.EncodeBegin(reader.ClientProduct(), out);
-      if (out == nullptr) Broken();
-      if (check) refused += check->Refused();
-      check.emplace(out);
-    }
-    if (!check) continue;
-    const int result = reader.Deliver(*check);
-    if (reader.IsEndTransaction() && result == 0) {
-      QJT_String text;
-      if (encoder.EncodeEnd(text) != 0) Broken();
-      message(text);
+    const qjt::schema::CallShape* shape = qjt::schema::FindCall(reader.CallName());
+    if (shape == nullptr) Broken();
+    switch (stream.Take(shape->call, reader.ClientProduct(), line,
+                        [&reader](QJT_OutputInterface& out) { return reader.Deliver(out); })) {
+      case qjt::schema::MessageStream::Step::kRefused:
+        if (stream.Error().empty()) Broken();
+        ++refused;
+        break;
+      case qjt::schema::MessageStream::Step::kMessage:
+        message(stream.Message());
+        break;
+      case qjt::schema::MessageStream::Step::kTaken:
+        break;
     }
   }
-  return refused + (check ? check->Refused() : 0);
+  if (!stream.End() && stream.Error().empty()) Broken();
+  return refused;
 }
 
 // The messages of "input" read in "texts" mode: each decodes; what it
@@ -159,6 +165,11 @@ void CheckStream(std::string_view input, const Consumer& consumer, QJT_JsonTexts
       if (utf8 && again(*utf8, QJT_JsonTexts::utf8) != *first) Broken();
     }
   });
+  // Checked against the consumer's dictionary, every message decodes clean:
+  // no value is dropped or misread.
+  Encode(
+      input, texts, [&](QJT_String& message) { Decoded(consumer, decoder, message, texts, true); },
+      &consumer.dictionary.GetDTD());
 }
 
 }  // namespace

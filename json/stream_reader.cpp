@@ -438,6 +438,8 @@ void ReaderState::Field(const qjt::schema::Field& field, const Json& value) {
       break;
     case Kind::kText: {
       if (!value.is_string()) Fail(where, "expected a text");
+      const std::size_t nul = qjt::text::FindNul(value.text(), true);
+      if (nul != qjt::text::kValid) Fail(where, qjt::text::NulProblem(nul));
       text.clear();
       const std::size_t bad = qjt::text::TextFromString(value.text(), mode, text);
       if (bad != qjt::text::kValid) {

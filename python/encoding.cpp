@@ -55,27 +55,28 @@ TextMode EncodingTexts(const std::string& texts) {
   return mode;
 }
 
-// The Python encoder: records or one method per call in, messages out.
+// The Python encoder: records or one method per call in, messages out;
+// with "dictionary" (a qjt.Dictionary or None, kept alive while the encoder
+// lives) each call is checked against it too.
 class Encoder {
  public:
-  Encoder(const py::object& table, bool plain, const std::string& texts)
-      : engine_(std::make_unique<StreamEncoder>(TableArgument(table), plain)),
+  Encoder(const py::object& table, bool plain, const std::string& texts,
+          const py::object& dictionary = py::none())
+      : dictionary_(dictionary),
+        engine_(std::make_unique<StreamEncoder>(TableArgument(table), plain,
+                                                dictionary.is_none() ? nullptr : &DictionaryOf(dictionary))),
         reader_(EncodingTexts(texts)) {}
 
   void Call(const py::handle& record) {
     if (!engine_) throw py::value_error("the encoder is closed");
-    const bool wasOpen = engine_->InTransaction();
     if (!reader_.Write(record.ptr(), index_, *engine_)) throw py::error_already_set();
-    if (!wasOpen && engine_->InTransaction()) begun_ = index_;
     ++index_;
   }
 
   // Raises ValueError when the records so far end inside a transaction.
   void CheckEnded() const {
-    if (engine_ && engine_->InTransaction()) {
-      throw py::value_error("the records end inside the transaction begun by record " +
-                            std::to_string(begun_) + " (EndTransaction missing)");
-    }
+    std::string refusal;
+    if (engine_ && !engine_->End(refusal)) throw py::value_error(refusal);
   }
 
   // Drives the encoder with every record of "records".
@@ -103,10 +104,10 @@ class Encoder {
   void Close() { engine_.reset(); }
 
  private:
+  py::object dictionary_;  // keeps the dictionary the engine checks against
   std::unique_ptr<StreamEncoder> engine_;
   RecordReader reader_;
   std::size_t index_ = 0;
-  std::size_t begun_ = 0;  // the record that began the open transaction
 };
 
 // One method per producer call on the Encoder class, each making the record
@@ -173,9 +174,9 @@ void AddEncoding(py::module_& m) {
 
   py::class_<Encoder> encoder(m, "Encoder", Doc("Encoder"));
   encoder
-      .def(py::init<const py::object&, bool, const std::string&>(), py::kw_only(),
+      .def(py::init<const py::object&, bool, const std::string&, const py::object&>(), py::kw_only(),
            py::arg("table") = py::none(), py::arg("plain") = false, py::arg("texts") = "utf-8",
-           Doc("Encoder.__init__"))
+           py::arg("dictionary") = py::none(), Doc("Encoder.__init__"))
       .def(
           "__enter__", [](Encoder& e) -> Encoder& { return e; }, py::return_value_policy::reference)
       .def(
@@ -187,14 +188,15 @@ void AddEncoding(py::module_& m) {
 
   m.def(
       "encode",
-      [](const py::iterable& records, const py::object& table, bool plain, const std::string& texts) {
-        Encoder encoder(table, plain, texts);
+      [](const py::iterable& records, const py::object& table, bool plain, const std::string& texts,
+         const py::object& dictionary) {
+        Encoder encoder(table, plain, texts, dictionary);
         encoder.CallAll(records);
         encoder.CheckEnded();
         return encoder.TakeMessages();
       },
       py::arg("records"), py::kw_only(), py::arg("table") = py::none(), py::arg("plain") = false,
-      py::arg("texts") = "utf-8", Doc("encode"));
+      py::arg("texts") = "utf-8", py::arg("dictionary") = py::none(), Doc("encode"));
 
   m.def(
       "trace",

@@ -42,12 +42,13 @@ def unscramble(message: bytes, *, table: Optional[Table] = None) -> bytes:
     """
 
 def encode(records: Iterable[Record], *, table: Optional[Table] = None, plain: bool = False,
-           texts: TextMode = "utf-8") -> list[bytes]:
+           texts: TextMode = "utf-8", dictionary: Optional["Dictionary"] = None) -> list[bytes]:
     """Encodes records into messages, one per EndTransaction.
 
     records: an iterable of dicts of the stream schema.
-    table, plain, texts: as for Encoder.
-    Raises ValueError naming the first bad record's index and field, or the
+    table, plain, texts, dictionary: as for Encoder.
+    Raises ValueError naming the first bad or refused record's index, its
+    call and the field or the reason (as the tool names its line), or the
     record that began a transaction the records do not end.
     """
 
@@ -70,13 +71,20 @@ class Encoder:
     """
 
     def __init__(self, *, table: Optional[Table] = None, plain: bool = False,
-                 texts: TextMode = "utf-8") -> None:
+                 texts: TextMode = "utf-8", dictionary: Optional["Dictionary"] = None) -> None:
         """A new encoder.
 
         table: 256 integers in place of the default scramble table.
         plain: give plain message texts instead of scrambled ones.
         texts: how str values become bytes, "utf-8" or "latin1" (bytes values
-            are used as they are).
+            are used as they are); a text holding a NUL is refused.
+        dictionary: the consumer's; when given, also refuse a setter not of
+            its attribute's kind, an attribute its object's type does not
+            list, an unknown object type and an enumerated value without a
+            name.
+        Every call must come in the producer's order, and only with what a
+        message carries back as it was sent: as qjt encode, whose reasons
+        the ValueError gives.
         """
     def __enter__(self) -> "Encoder": ...
     def __exit__(self, exc_type: Optional[Type[BaseException]], exc: Optional[BaseException],
@@ -86,7 +94,9 @@ class Encoder:
         """Makes the call that a record describes.
 
         Raises ValueError naming the record's index, its call and the field
-        when the record does not fit the schema; no call is made then.
+        when the record does not fit the schema, or the reason when the call
+        is refused (out of order, not carried, not fitting the dictionary);
+        no call is made then.
         """
     def finish(self) -> bytes:
         """The message of the transaction ended since the last finish().

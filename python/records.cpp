@@ -290,18 +290,13 @@ bool RecordReader::Write(PyObject* record, std::size_t index, RecordTarget& targ
           break;
       }
     }
-    switch (shape.call) {
-      case Call::kStartTransaction:
-        target.StartTransaction(static_cast<unsigned short>(r.clientProduct));
-        break;
-      case Call::kEndTransaction:
-        target.EndTransaction();
-        break;
-      default:
-        schema::Deliver(r, target.Output());
-        break;
-    }
+    std::string refusal;
+    const bool taken = target.Take(r, index, refusal);
     if (PyErr_Occurred()) return false;
+    if (!taken) {
+      PyErr_Format(PyExc_ValueError, "record %zu (%s): %s", index, callName, refusal.c_str());
+      return false;
+    }
   } catch (const FieldError& e) {
     if (PyErr_Occurred()) return false;
     if (e.field.empty()) {
@@ -316,7 +311,12 @@ bool RecordReader::Write(PyObject* record, std::size_t index, RecordTarget& targ
 }
 
 const char* RecordReader::Text(PyObject* v, const char* field) {
-  if (PyBytes_Check(v)) return PyBytes_AS_STRING(v);  // as given, up to its first NUL
+  if (PyBytes_Check(v)) {  // as given
+    const std::string_view bytes(PyBytes_AS_STRING(v), static_cast<std::size_t>(PyBytes_GET_SIZE(v)));
+    const std::size_t nul = text::FindNul(bytes, false);
+    if (nul != text::kValid) throw FieldError{field, text::NulProblem(nul)};
+    return bytes.data();
+  }
   if (!PyUnicode_Check(v)) {
     throw FieldError{field, std::string("must be a str or bytes, not ") + Py_TYPE(v)->tp_name};
   }
@@ -327,6 +327,8 @@ const char* RecordReader::Text(PyObject* v, const char* field) {
     PyErr_Clear();
     throw FieldError{field, "holds a lone surrogate, which no text can carry"};
   }
+  const std::size_t nul = text::FindNul(std::string_view(utf8, static_cast<std::size_t>(size)), true);
+  if (nul != text::kValid) throw FieldError{field, text::NulProblem(nul)};
   if (texts_ != text::TextMode::latin1 || PyUnicode_IS_ASCII(v)) return utf8;
   scratch_.clear();
   const std::size_t bad = text::TextFromString(std::string_view(utf8, static_cast<std::size_t>(size)),

@@ -16,16 +16,13 @@
 
 namespace qjt::python {
 
-// Where the calls of a record stream go. The transaction calls are the
-// target's own, since they begin and end the messages.
+// Where the calls of a record stream go.
 class RecordTarget {
  public:
   virtual ~RecordTarget() = default;
-  virtual QJT_OutputInterface& Output() = 0;
-  // Begins a message numbered "clientProduct" and starts its transaction.
-  virtual void StartTransaction(unsigned short clientProduct) = 0;
-  // Ends the transaction and finishes its message.
-  virtual void EndTransaction() = 0;
+  // Takes the call of "record", the stream's record "index"; false, with
+  // "refusal" saying why, when the call is refused.
+  virtual bool Take(const schema::Record& record, std::size_t index, std::string& refusal) = 0;
 };
 
 class RecordReader {
@@ -33,9 +30,10 @@ class RecordReader {
   explicit RecordReader(TextMode texts) : texts_(texts) {}
 
   // Makes the call that "record" describes on "target". A record that is not
-  // a dict of the schema, or a field out of its range, raises ValueError
-  // naming "index", the call and the field, and makes no call. Returns false
-  // when a Python error is set (then or by the target).
+  // a dict of the schema, a field out of its range, or a call the target
+  // refuses raises ValueError naming "index", the call and the field or the
+  // reason, and makes no call. Returns false when a Python error is set (then
+  // or by the target).
   bool Write(PyObject* record, std::size_t index, RecordTarget& target);
 
  private:

@@ -2,26 +2,30 @@
 
 namespace qjt::python {
 
-StreamEncoder::StreamEncoder(const QJT_ScrambleTable& table, bool plain) : encoder_(table), plain_(plain) {
-  encoder_.EncodeBegin(0, output_);
-}
+StreamEncoder::StreamEncoder(const QJT_ScrambleTable& table, bool plain, const QJT_DTD* dictionary)
+    : encoder_(table), stream_(encoder_, plain, "record", dictionary) {}
 
-void StreamEncoder::StartTransaction(unsigned short clientProduct) {
-  encoder_.EncodeBegin(clientProduct, output_);
-  output_->StartTransaction();
-  inTransaction_ = true;
-}
-
-void StreamEncoder::EndTransaction() {
-  output_->EndTransaction();
-  inTransaction_ = false;
-  if (plain_) {
-    encoder_.EncodeEndPlain(message_);
-  } else {
-    encoder_.EncodeEnd(message_);
+bool StreamEncoder::Take(const schema::Record& record, std::size_t index, std::string& refusal) {
+  switch (stream_.Take(record, static_cast<std::int64_t>(index))) {
+    case schema::MessageStream::Step::kRefused:
+      refusal = stream_.Error();
+      return false;
+    case schema::MessageStream::Step::kMessage: {
+      const QJT_String& message = stream_.Message();
+      messages_.push_back(
+          pybind11::bytes(static_cast<const char*>(message), static_cast<std::size_t>(message.GetLength())));
+      break;
+    }
+    case schema::MessageStream::Step::kTaken:
+      break;
   }
-  const auto n = static_cast<std::size_t>(message_.GetLength());
-  messages_.push_back(pybind11::bytes(static_cast<const char*>(message_), n));
+  return true;
+}
+
+bool StreamEncoder::End(std::string& refusal) {
+  if (stream_.End()) return true;
+  refusal = stream_.Error();
+  return false;
 }
 
 std::vector<pybind11::bytes> StreamEncoder::TakeMessages() {

@@ -1,7 +1,10 @@
 // StreamEncoder: the Python encoder's engine. A RecordTarget on a
-// cQJT_BufferEncoder that begins a message at each StartTransaction and keeps
-// each finished message, scrambled or plain, until it is taken. Owns its
-// encoder; one thread at a time.
+// cQJT_BufferEncoder through the stream-to-messages loop every front end
+// shares (schema/message_stream.h): it begins a message at each
+// StartTransaction, refuses a call out of order or not carried back (and,
+// given the consumer's dictionary, one that does not fit it) with the
+// reason, and keeps each finished message, scrambled or plain, until it is
+// taken. Owns its encoder; one thread at a time.
 #ifndef QJT_PYTHON_STREAM_ENCODER_H
 #define QJT_PYTHON_STREAM_ENCODER_H
 
@@ -12,31 +15,32 @@
 #include <vector>
 
 #include "python/records.h"
+#include "qjt/dictionary.h"
 #include "qjt/encoder.h"
-#include "qjt/string.h"
 #include "qjt/text_sink.h"
+#include "schema/message_stream.h"
 
 namespace qjt::python {
 
 class StreamEncoder : public RecordTarget {
  public:
   // "plain": keep the messages' plain texts instead of the scrambled ones.
-  StreamEncoder(const QJT_ScrambleTable& table, bool plain);
+  // "dictionary" (may be null) must outlive the encoder.
+  StreamEncoder(const QJT_ScrambleTable& table, bool plain, const QJT_DTD* dictionary = nullptr);
 
   // Traces every call into "trace" (see cQJT_BufferEncoder::SetDump), which
   // must outlive the encoder; the trace is complete once it is destroyed.
   void TraceTo(std::string& trace) { encoder_.SetDump(QJT_TextSink{Append, &trace}); }
 
-  QJT_OutputInterface& Output() override { return *output_; }
-  void StartTransaction(unsigned short clientProduct) override;
-  void EndTransaction() override;
+  // Needs the GIL: a message it ends is kept as bytes.
+  bool Take(const schema::Record& record, std::size_t index, std::string& refusal) override;
+  // The records ended: false, with "refusal" saying why, inside a
+  // transaction.
+  bool End(std::string& refusal);
 
-  // The messages finished since the last TakeMessages, in order. Needs the
-  // GIL, as do StartTransaction and EndTransaction.
+  // The messages finished since the last TakeMessages, in order. Needs the GIL.
   std::vector<pybind11::bytes> TakeMessages();
   std::size_t PendingMessages() const { return messages_.size(); }
-  // Between a StartTransaction and its EndTransaction.
-  bool InTransaction() const { return inTransaction_; }
 
  private:
   static void Append(void* trace, const char* text, std::size_t length) {
@@ -44,10 +48,7 @@ class StreamEncoder : public RecordTarget {
   }
 
   cQJT_BufferEncoder encoder_;
-  QJT_OutputInterface* output_ = nullptr;
-  bool plain_;
-  bool inTransaction_ = false;
-  QJT_String message_;  // reused: its buffer only grows
+  schema::MessageStream stream_;
   std::vector<pybind11::bytes> messages_;
 };
 

@@ -50,6 +50,20 @@ std::size_t FindInvalidUtf8(std::string_view bytes) {
   return kValid;
 }
 
+std::size_t FindNul(std::string_view s, bool characters) {
+  const std::size_t nul = s.find('\0');
+  if (nul == std::string_view::npos) return kValid;
+  if (!characters) return nul;
+  std::size_t position = 0;
+  for (std::size_t i = 0; i < nul; ++i) position += (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
+  return position;
+}
+
+std::string NulProblem(std::size_t position) {
+  return "holds a NUL at position " + std::to_string(position) +
+         ", where a text would end: no message carries it";
+}
+
 std::size_t TextFromString(std::string_view utf8, TextMode mode, std::string& out) {
   const std::size_t nul = utf8.find('\0');
   if (nul != std::string_view::npos) utf8 = utf8.substr(0, nul);

@@ -9,8 +9,9 @@
 //           value, so that every byte string has exactly one spelling; a
 //           character above U+00FF is an error.
 //
-// A text ends at its first NUL, as in the library: whatever follows a U+0000
-// is not carried. Pure functions; any thread.
+// A text ends at its first NUL, as in the library, so a string holding a
+// U+0000 cannot be carried as it is: every front end refuses it (FindNul,
+// NulProblem) rather than cut it short. Pure functions; any thread.
 #ifndef QJT_SCHEMA_TEXT_MODE_H
 #define QJT_SCHEMA_TEXT_MODE_H
 
@@ -44,10 +45,17 @@ bool ParseTextMode(std::string_view name, TextMode& mode);
 // a code point above U+10FFFF), or kValid.
 std::size_t FindInvalidUtf8(std::string_view bytes);
 
+// The position of the first NUL of the string "s", counted in characters
+// (UTF-8 sequences) with "characters", else in bytes; kValid without one.
+std::size_t FindNul(std::string_view s, bool characters);
+// The one wording of that refusal: "holds a NUL at position 1, where a text
+// would end: no message carries it".
+std::string NulProblem(std::size_t position);
+
 // The text bytes of the UTF-8 string "utf8" in "mode", appended to "out" up
-// to the first NUL. Returns kValid, or (latin-1) the byte offset in "utf8" of
-// the first character above U+00FF, with "out" then unspecified.
-// REQUIRES: "utf8" is valid UTF-8 (as a JSON or Python string is).
+// to the first NUL (which the front ends refuse before). Returns kValid, or (latin-1) the byte offset in
+// "utf8" of the first character above U+00FF, with "out" then unspecified. REQUIRES: "utf8" is valid UTF-8
+// (as a JSON or Python string is).
 std::size_t TextFromString(std::string_view utf8, TextMode mode, std::string& out);
 
 // The UTF-8 string for the text bytes "bytes" in "mode", appended to "out".

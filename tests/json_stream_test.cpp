@@ -238,9 +238,17 @@ TEST(JsonTexts, Utf8TextsAreCheckedAndLatin1CarriesEveryByte) {
       "field \"value\": the character at byte 2 of the text lies above U+00FF, outside the latin1 text mode");
 }
 
-TEST(JsonTexts, ATextEndsAtItsFirstNul) {
-  EXPECT_EQ(Replayed("{\"call\":\"SetAttributeString\",\"attribute\":1,\"value\":\"ab\\u0000cd\"}"),
-            "String(1,ab)\n");
+// A text ends at its first NUL, so one holding a NUL is refused, not cut
+// (its position counted in characters), in either text mode.
+TEST(JsonTexts, ATextHoldingANulIsRefused) {
+  for (const QJT_JsonTexts texts : {QJT_JsonTexts::utf8, QJT_JsonTexts::latin1}) {
+    std::istringstream in(
+        "{\"call\":\"SetAttributeDateTime\",\"attribute\":1,\"value\":\"\u00e9b\\u0000cd\"}");
+    QJT_JsonStreamReader reader(in, texts);
+    EXPECT_EQ(reader.Next(), -1);
+    EXPECT_EQ(reader.Error(),
+              "field \"value\": holds a NUL at position 2, where a text would end: no message carries it");
+  }
 }
 
 TEST(JsonStreamReader, LongLinesAndTextsReadInLinearTime) {

@@ -38,7 +38,8 @@
 // How a message text's bytes are spelled as JSON strings. utf8: the string's
 // UTF-8 bytes are the text (a text that is not valid UTF-8 cannot be written);
 // latin1: each character U+0000..U+00FF is one byte, so every byte string has
-// exactly one spelling. Either way a text ends at its first NUL.
+// exactly one spelling. Either way a text ends at its first NUL, so the
+// reader refuses a string that holds one.
 enum class QJT_JsonTexts { utf8, latin1 };
 
 // How QJT_JsonStreamReader reads its lines.

@@ -1,5 +1,8 @@
 """Encoding from records: the Encoder, encode(), trace(), scramble() and unscramble()."""
 
+import json
+import os
+import re
 import threading
 
 import pytest
@@ -53,13 +56,18 @@ def test_scrambled_message_unscrambles_to_the_plain_one():
 
 def test_texts_as_utf8_latin1_or_bytes():
     def message(value, texts):
-        return qjt.encode([{"call": "SetAttributeString", "attribute": 1, "value": value},
-                           {"call": "EndTransaction"}], plain=True, texts=texts)[0]
+        return qjt.encode([STREAM[0], {"call": "AddObject", "uid": [1, 1]},
+                           {"call": "SetAttributeString", "attribute": 1, "value": value},
+                           {"call": "EndObjectUpdate"}, {"call": "EndTransaction"}], plain=True, texts=texts)[0]
 
     assert message("\u00e9", "utf-8") == message(b"\xc3\xa9", "utf-8")
     assert message("\u00e9", "latin1") == message(b"\xe9", "utf-8")
-    assert message("a\0b", "utf-8") == message("a", "utf-8")  # a text ends at its NUL
-    with pytest.raises(ValueError, match=r"record 0 \(SetAttributeString\): field 'value' holds a "
+    # A text ends at its first NUL: one holding a NUL is refused, not cut.
+    for value, texts in [("\u00e9\0b", "utf-8"), ("\u00e9\0b", "latin1"), (b"\xe9\0b", "utf-8")]:
+        with pytest.raises(ValueError, match=r"record 2 \(SetAttributeString\): field 'value' holds a NUL "
+                                             r"at position 1, where a text would end"):
+            message(value, texts)
+    with pytest.raises(ValueError, match=r"record 2 \(SetAttributeString\): field 'value' holds a "
                                          r"character above U\+00FF at position 1"):
         message("a\u20acb", "latin1")
     with pytest.raises(ValueError, match="texts must be"):
@@ -102,7 +110,7 @@ def test_bad_record_names_its_index_and_field(record, message):
 
 
 def test_records_that_end_inside_a_transaction_are_refused():
-    with pytest.raises(ValueError, match=r"the records end inside the transaction begun by record 9 "
+    with pytest.raises(ValueError, match=r"the stream ends inside the transaction begun at record 9 "
                                          r"\(EndTransaction missing\)"):
         qjt.encode(STREAM + STREAM[:3])
 
@@ -157,3 +165,61 @@ def test_encoders_on_several_threads_are_independent():
     for t in threads:
         t.join()
     assert all(r == expected for r in results)
+
+
+SOURCE = os.environ.get("QJT_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def refused_streams():
+    """The streams of tests/data/refused_streams.txt, which the tool and the
+    JSON component refuse at the same record for the same reason."""
+    streams, block = [], None
+    with open(os.path.join(SOURCE, "tests", "data", "refused_streams.txt"), encoding="utf-8") as f:
+        for line in f.read().splitlines() + [""]:
+            if not line or line.startswith("#"):
+                if block and block["records"]:
+                    streams.append(block)
+                block = None
+                continue
+            block = block or {"dictionary": False, "records": []}
+            if line == "dictionary":
+                block["dictionary"] = True
+            elif line.startswith("refused "):
+                at, reason = line[len("refused "):].split(": ", 1)
+                block["refused"], block["reason"] = at, reason
+            else:
+                block["records"].append(json.loads(line))
+    return streams
+
+
+@pytest.mark.parametrize("stream", refused_streams(), ids=lambda s: s["reason"][:60])
+def test_refused_streams_name_the_record_and_the_reason_as_the_tool_does(stream):
+    with open(os.path.join(SOURCE, "examples", "dictionary.json"), encoding="utf-8") as f:
+        dictionary = qjt.Dictionary.from_json(f.read()) if stream["dictionary"] else None
+    reason = re.sub(r"\{(\d+)\}", lambda m: "record " + m.group(1), stream["reason"])
+    if stream["refused"] != "end":
+        k = int(stream["refused"])
+        reason = f"record {k} ({stream['records'][k]['call']}): {reason}"
+    with pytest.raises(ValueError) as refused:
+        qjt.encode(stream["records"], dictionary=dictionary)
+    assert str(refused.value) == reason
+
+
+def test_encoder_methods_are_refused_as_their_records():
+    # A refused record makes no call and takes no index.
+    with qjt.Encoder(plain=True) as encoder:
+        encoder.start_transaction()
+        with pytest.raises(ValueError, match=r"record 1 \(SetAttributeLong\): SetAttributeLong outside an object"):
+            encoder.set_attribute_long(1001, 5)
+        encoder.add_object((1000, 1))
+        with pytest.raises(ValueError, match=r"record 2 \(DeleteAttribute\): DeleteAttribute of attribute -1: "
+                                             r"no message carries it back"):
+            encoder.delete_attribute(-1)
+        with pytest.raises(ValueError, match=r"record 2 \(AddObject\): AddObject inside the object begun at "
+                                             r"record 1"):
+            encoder.call({"call": "AddObject", "uid": [1000, 2]})
+        encoder.end_object_update()
+        encoder.end_transaction()
+        assert encoder.finish() == qjt.encode([{"call": "StartTransaction"}, {"call": "AddObject", "uid": [1000, 1]},
+                                               {"call": "EndObjectUpdate"}, {"call": "EndTransaction"}],
+                                              plain=True)[0]
