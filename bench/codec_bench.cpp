@@ -811,16 +811,8 @@ void PrintSummary(const SummaryReporter& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
-  // Freed memory stays with the process and large blocks come from the
-  // heap, as in a long-running program: otherwise glibc returns and faults
-  // in again the 16 MiB of every message or not, by the history of the
-  // heap (which benchmarks ran before), and an encode measures 1.6x slower
-  // after the peers' start-up than without it.
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-#endif
   std::vector<char*> args;
+  bool defaultMalloc = false;
   for (int i = 0; i < argc; ++i) {
     static const char kInstructions[] = "--instructions=";
     if (std::strncmp(argv[i], kInstructions, sizeof kInstructions - 1) == 0) {
@@ -830,8 +822,27 @@ int main(int argc, char** argv) {
       }
       continue;
     }
+    if (std::strcmp(argv[i], "--default-malloc") == 0) {
+      defaultMalloc = true;
+      continue;
+    }
     args.push_back(argv[i]);
   }
+#if defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
+  // Freed memory stays with the process and large blocks come from the
+  // heap, as in a long-running program: otherwise glibc returns and faults
+  // in again the 16 MiB of every message or not, by the history of the
+  // heap (which benchmarks ran before), and an encode measures 1.6x slower
+  // after the peers' start-up than without it. --default-malloc leaves
+  // glibc's thresholds alone, to see what a fresh message-sized block costs
+  // a program that keeps them (the size rows above 32 MiB).
+  if (!defaultMalloc) {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  }
+#else
+  (void)defaultMalloc;
+#endif
   char repetitions[] = "--benchmark_repetitions=5";
   char minTime[] = "--benchmark_min_time=0.1";
   char aggregates[] = "--benchmark_display_aggregates_only=true";
