@@ -250,7 +250,7 @@ RunSubcommand Declare(CLI::App& command) {
   auto options = std::make_shared<Options>();
   Options& o = *options;
   command.footer(
-      "Writes each message's calls followed by its result line ({\"result\":0} or "
+      "Writes each message's calls followed by its result line ({\"result\":0,...} or "
       "{\"result\":1,...}), or the consumer-side trace. A message with a fault gets one report line on "
       "standard error, and so does a frame that fails its check (it is never decoded: status 1). The "
       "--max-... limits are off unless given; a record past one is a fault, passed "

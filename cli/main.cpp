@@ -58,7 +58,7 @@ constexpr const char* kFooter =
     "  stream      JSON Lines, one call per line under the producer's name, e.g.\n"
     "              {\"call\":\"AddObject\",\"uid\":[1003,5000]}; decode writes the\n"
     "              consumer's names (\"OnAddObject\") and ends each message with\n"
-    "              {\"result\":0} or {\"result\":1,...}.\n"
+    "              {\"result\":0,\"calls\":N,...} or {\"result\":1,...}.\n"
     "  messages    framed: each message in a frame with its sequence number and a\n"
     "              CRC32C, which encode and scramble write unless --bare; or\n"
     "              NUL-ended (the last one's NUL may be missing). Readers tell\n"

@@ -341,7 +341,7 @@ void QJT_JsonObjectWriter::WriteResult(const QJT_DecodeReport& report) {
   state->line += ",\"result\":";
   qjt::json::AppendInteger(state->line, report.result);
   if (report.result == 0) {
-    qjt::json::AppendDropped(state->line, report);
+    qjt::json::AppendCounts(state->line, report);
   } else {
     state->line += ",\"fault\":";
     qjt::json::AppendFault(state->line, report);

@@ -262,7 +262,7 @@ void QJT_JsonStreamWriter::WriteResult(const QJT_DecodeReport& report) {
   line += "{\"result\":";
   qjt::json::AppendInteger(line, report.result);
   if (report.result == 0) {
-    qjt::json::AppendDropped(line, report);
+    qjt::json::AppendCounts(line, report);
   } else {
     line += ",\"fault\":";
     qjt::json::AppendFault(line, report);

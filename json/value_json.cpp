@@ -98,8 +98,7 @@ bool AppendText(std::string& out, std::string_view bytes, bool latin1, std::size
   return true;
 }
 
-void AppendDropped(std::string& out, const QJT_DecodeReport& report) {
-  if (report.noKindDropped == 0 && report.formDropped == 0) return;
+void AppendCounts(std::string& out, const QJT_DecodeReport& report) {
   Member(out, "calls");
   AppendUnsigned(out, report.calls);
   Member(out, "noKindDropped");

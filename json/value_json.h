@@ -28,9 +28,9 @@ void AppendName(std::string& out, const char* name, bool latin1);
 // {"kind":..,"offset":..,...,"line":..}: the fault of "report" and its
 // counts, the "fault" member of a result line (docs/formats.md).
 void AppendFault(std::string& out, const QJT_DecodeReport& report);
-// The members that a sound message's result line carries when values were
-// dropped: ,"calls":..,"noKindDropped":..,"formDropped":.. (nothing when none was).
-void AppendDropped(std::string& out, const QJT_DecodeReport& report);
+// The counts a sound message's result line carries:
+// ,"calls":..,"noKindDropped":..[,"firstNoKindAttribute":..],"formDropped":..
+void AppendCounts(std::string& out, const QJT_DecodeReport& report);
 
 }  // namespace qjt::json
 

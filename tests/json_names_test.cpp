@@ -150,7 +150,7 @@ TEST(JsonObjects, OneRecordPerObjectKeyedByName) {
 {"kind":"object","operation":"modify","uid":[1001,9],"type":"Pole","attributes":{"Label":"last"},"enumerated":{},"relations":[],"geometries":[],"deletedAttributes":[],"deletedGeometry":false}
 {"kind":"object","operation":"delete","uid":[1000,7],"type":"Cable"}
 {"kind":"transaction","operation":"end","clientProduct":7}
-{"kind":"result","result":0}
+{"kind":"result","result":0,"calls":0,"noKindDropped":0,"formDropped":0}
 )");
 }
 

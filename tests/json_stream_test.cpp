@@ -303,7 +303,7 @@ TEST(JsonStreamWriter, ResultLinesCarryTheReport) {
   writer.Flush();
   const std::string text = out.str();
   EXPECT_EQ(text.substr(0, text.find("\"line\":")),
-            "{\"result\":0}\n"
+            "{\"result\":0,\"calls\":0,\"noKindDropped\":0,\"formDropped\":0}\n"
             "{\"result\":1,\"fault\":{\"kind\":\"unexpected_byte\",\"offset\":1234,\"found\":\"\\u00e9\","
             "\"expected\":\"}\",\"record\":\"attribute\",\"object\":[1000,5],\"attribute\":1003,\"calls\":17,"
             "\"noKindDropped\":2,\"firstNoKindAttribute\":1017,\"formDropped\":0,\"skippedBytes\":0,");

@@ -47,7 +47,8 @@ TEST(Tool, EncodeThenDecodeGivesTheStreamsCalls) {
   ASSERT_EQ(encode.status, 0) << encode.err;
   Result decode = Qjt("decode " + message + " --dictionary " + kDictionary);
   ASSERT_EQ(decode.status, 0) << decode.err;
-  EXPECT_EQ(decode.out.substr(decode.out.size() - 13), "{\"result\":0}\n");
+  const std::string result = decode.out.substr(decode.out.rfind("{\"result\""));
+  EXPECT_EQ(result.rfind("{\"result\":0,\"calls\":", 0), 0u) << result;
   // Date-times arrive as texts; Calls delivers them so on both sides.
   EXPECT_EQ(Calls(decode.out), Calls(qjt_test::ReadFile(kStream)));
 
@@ -96,7 +97,7 @@ TEST(Tool, ARoundTripShowsOnlyTheDocumentedChanges) {
       "{\"call\":\"OnAddGeometry\",\"geometry\":{\"type\":\"path\",\"layer\":0,\"width\":0,"
       "\"outline\":[[0,0],[5,0],[0,0]],\"holes\":[[[1,1]]]}}\n"
       "{\"call\":\"OnEndObjectUpdate\"}\n{\"call\":\"OnEndTransaction\",\"clientProduct\":0}\n"
-      "{\"result\":0}\n");
+      "{\"result\":0,\"calls\":7,\"noKindDropped\":0,\"formDropped\":0}\n");
 }
 
 TEST(Tool, MessagesAreFramedByNul) {
@@ -112,8 +113,10 @@ TEST(Tool, MessagesAreFramedByNul) {
   EXPECT_EQ(decoded.out,
             "{\"call\":\"OnStartTransaction\",\"clientProduct\":0}\n{\"call\":\"OnEndTransaction\","
             "\"clientProduct\":0}\n"
-            "{\"result\":0}\n{\"call\":\"OnStartTransaction\",\"clientProduct\":3}\n"
-            "{\"call\":\"OnEndTransaction\",\"clientProduct\":3}\n{\"result\":0}\n");
+            "{\"result\":0,\"calls\":2,\"noKindDropped\":0,\"formDropped\":0}\n{\"call\":"
+            "\"OnStartTransaction\",\"clientProduct\":3}\n"
+            "{\"call\":\"OnEndTransaction\",\"clientProduct\":3}\n{\"result\":0,\"calls\":2,"
+            "\"noKindDropped\":0,\"formDropped\":0}\n");
 }
 
 TEST(Tool, TracesAndListingsAreTheLibrarys) {
@@ -203,7 +206,7 @@ TEST(Tool, DecodeLimitsAreOffUnlessGivenAndEachPassesOverItsRecord) {
     const std::string calls = decode.out.substr(0, end);
     const std::string result = decode.out.substr(end);
     if (row.record == nullptr) {
-      EXPECT_EQ(result, "{\"result\":0}\n");
+      EXPECT_EQ(result.rfind("{\"result\":0,\"calls\":", 0), 0u) << result;
       EXPECT_EQ(decode.err, "");
       continue;
     }
@@ -243,11 +246,12 @@ TEST(Tool, AMessagePastItsLengthLimitIsPassedOverAndTheNextRead) {
     EXPECT_EQ(decode.err,
               messages + ": message 2 (byte " + std::to_string(second) +
                   "): fault at byte 100: a decode limit was reached in the message; 0 calls delivered\n");
-    EXPECT_NE(decode.out.find(
-                  "{\"call\":\"OnEndTransaction\",\"clientProduct\":1}\n{\"result\":0}\n{\"result\":1,"),
+    EXPECT_NE(decode.out.find("{\"call\":\"OnEndTransaction\",\"clientProduct\":1}\n{\"result\":0,\"calls\":"
+                              "2,\"noKindDropped\":0,\"formDropped\":0}\n{\"result\":1,"),
               std::string::npos)
         << decode.out;
-    EXPECT_NE(decode.out.find("{\"call\":\"OnEndTransaction\",\"clientProduct\":3}\n{\"result\":0}\n"),
+    EXPECT_NE(decode.out.find("{\"call\":\"OnEndTransaction\",\"clientProduct\":3}\n{\"result\":0,\"calls\":"
+                              "2,\"noKindDropped\":0,\"formDropped\":0}\n"),
               std::string::npos)
         << decode.out;
   }
@@ -263,7 +267,8 @@ TEST(Tool, AMessagePastItsLengthLimitIsPassedOverAndTheNextRead) {
   EXPECT_EQ(decode.err, framed + ": byte " + std::to_string(second) + ": frame longer than the limit, " +
                             std::to_string(third - second) + " bytes skipped\n" + framed + ": byte " +
                             std::to_string(third) + ": sequence 2 where 1 was expected (1 missing)\n");
-  EXPECT_NE(decode.out.find("{\"call\":\"OnEndTransaction\",\"clientProduct\":3}\n{\"result\":0}\n"),
+  EXPECT_NE(decode.out.find("{\"call\":\"OnEndTransaction\",\"clientProduct\":3}\n{\"result\":0,\"calls\":2,"
+                            "\"noKindDropped\":0,\"formDropped\":0}\n"),
             std::string::npos)
       << decode.out;
 }

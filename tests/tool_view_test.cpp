@@ -70,7 +70,8 @@ TEST(ToolView, ObjectRecordsFindAnObjectByName) {
     EXPECT_EQ(line.rfind("{\"kind\":\"", 0), 0u) << line;
   }
   EXPECT_EQ(lines, 8);
-  EXPECT_EQ(objects.out.substr(objects.out.size() - 29), "{\"kind\":\"result\",\"result\":0}\n");
+  const std::string result = objects.out.substr(objects.out.rfind("{\"kind\":\"result\""));
+  EXPECT_EQ(result.rfind("{\"kind\":\"result\",\"result\":0,\"calls\":", 0), 0u) << result;
 
   const Result trace =
       Qjt("decode " + message + " --dictionary " + kDictionary + " --objects --format trace");

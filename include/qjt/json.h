@@ -130,9 +130,9 @@ class QJT_JSON_EXPORT QJT_JsonStreamWriter : public QJT_InputInterface {
 
   // Writes the line that ends a decoded message: {"result":"result"}.
   void WriteResult(int result);
-  // The same from a decode report: {"result":0} (with the counts when values
-  // were dropped), or for a fault {"result":1,"fault":{...}} with the
-  // report's fields (docs/formats.md).
+  // The same from a decode report: {"result":0,"calls":..,...} with its
+  // counts, or for a fault {"result":1,"fault":{...}} with all the report's
+  // fields (docs/formats.md).
   void WriteResult(const QJT_DecodeReport& report);
   // Hands the buffered lines to the stream.
   void Flush();

@@ -84,7 +84,7 @@ def test_decode_gives_the_tools_calls(case, tmp_path):
     message.write_bytes(tool("encode", "--bare", stream))
     lines = [json.loads(l) for l in tool("decode", str(message), "--dictionary", dictionary_path,
                                          "--format", "jsonl").splitlines()]
-    assert lines[-1] == {"result": 0}
+    assert lines[-1]["result"] == 0 and lines[-1]["calls"] == len(lines) - 1
     calls, report = qjt.decode(message.read_bytes().rstrip(b"\0"), qjt.Dictionary.load(dictionary_path))
     assert report.ok and calls == lines[:-1]
 
