@@ -235,10 +235,17 @@ class Walker {
   }
 
   const char* Command(const Key& group, const char* p, std::int32_t depth) {
-    Emit(QJT_RawCommand, depth, group.start, &group, p, p, p);
+    const char* const open = p;
     const Key header = ReadKey(p);
+    if (header.open && header.n != kKeyCommandHeader) {
+      // Not a command: the transaction reads on from after its "{", as the
+      // parser does.
+      Emit(QJT_RawPassedOver, depth, group.start, &group, open, open, open);
+      return header.start;
+    }
+    Emit(QJT_RawCommand, depth, group.start, &group, open, open, open);
     if (!header.open) return GroupEnd(header, p, depth);
-    p = Leaf(header.n == kKeyCommandHeader ? QJT_RawCommandHeader : QJT_RawPassedOver, depth + 1, header, p);
+    p = Leaf(QJT_RawCommandHeader, depth + 1, header, p);
     if (p == nullptr) return nullptr;
     return Steps(p, depth + 1, false);
   }

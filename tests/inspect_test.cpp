@@ -104,6 +104,9 @@ TEST(InspectTest, ACutOrDamagedTextEndsInOneUnreadableRecord) {
       {"C{e+{H}fS}}", 7, "7 1 unreadable 'fS}}'\n"},
       // A vertex marker that is none.
       {"C{e+{}E{fO{fW,AC}fM{E,,!,#}}}", 25, "25 3 unreadable '#}}}'\n"},
+      // A command without its header is passed over; the transaction reads
+      // on inside it, as the parser does.
+      {"C{e+{}I{G{fW,AE}}}", 17, "17 0 unreadable '}'\n"},
       // A transaction without its header is passed over; the top level reads
       // on inside it, as the parser does, up to the "}" it cannot read.
       {"C{G{fW,AE}}", 10, "10 0 unreadable '}'\n"},
