@@ -61,7 +61,7 @@ __attribute__((target("sse4.2"))) std::uint64_t OneStream(const unsigned char* p
 // rate. The register is linear in its start value, so the stripes join as
 // shift(shift(r0) ^ r1) ^ r2, where shift is the register after a stripe of
 // zeros: a fixed linear map, kept as four tables of 256 entries.
-constexpr std::size_t kStripe = 2048;
+constexpr std::size_t kStripe = 512;
 
 struct StripeShift {
   std::uint32_t t[4][256];

@@ -67,7 +67,7 @@ TEST(Crc32c, TableAndInstructionAgree) {
   // Long inputs take three streams at once, joined at the end of each block.
   bytes.resize(70000);
   for (char& b : bytes) b = static_cast<char>(random());
-  for (std::size_t size : {6143, 6144, 6145, 6151, 12288 + 5, 65536 + 3}) {
+  for (std::size_t size : {1535, 1536, 1537, 1543, 6143, 6144, 6145, 12288 + 5, 65536 + 3}) {
     const std::uint32_t seed = static_cast<std::uint32_t>(random());
     EXPECT_EQ(qjt::Crc32cTable(bytes.data() + 3, size, seed),
               qjt::Crc32cHardware(bytes.data() + 3, size, seed))
