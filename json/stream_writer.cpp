@@ -1,7 +1,7 @@
 // QJT_JsonStreamWriter: each consumer call becomes a schema record, which is
 // spelled field by field from the call table of stream_schema.h.
-#include <ostream>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
