@@ -100,13 +100,13 @@ py::dict CountsDict(const QJT_FrameCounts& c) {
 // the file and one frame in memory at most.
 class MessageFile {
  public:
-  MessageFile(const std::string& path, py::object problems)
+  MessageFile(const std::string& path, py::object problems, std::uint32_t maxMessage)
       : path_(path), in_(path, std::ios::binary), problems_(std::move(problems)) {
     if (!in_) throw py::value_error(path + ": cannot be opened");
     const int first = in_.peek();
     framed_ =
         first != std::char_traits<char>::eof() && static_cast<unsigned char>(first) == QJT_kFrameFirstByte;
-    if (framed_) reader_ = std::make_unique<FrameReader>(QJT_FrameReader::kDefaultMaxMessage);
+    if (framed_) reader_ = std::make_unique<FrameReader>(maxMessage);
   }
 
   py::bytes Next() {
@@ -213,8 +213,11 @@ void AddFraming(py::module_& m) {
 
   m.def(
       "read_messages",
-      [](const std::string& path, py::object problems) { return MessageFile(path, std::move(problems)); },
-      py::arg("path"), py::kw_only(), py::arg("problems") = py::none(), Doc("read_messages"));
+      [](const std::string& path, py::object problems, std::uint32_t maxMessage) {
+        return MessageFile(path, std::move(problems), maxMessage);
+      },
+      py::arg("path"), py::kw_only(), py::arg("problems") = py::none(),
+      py::arg("max_message") = QJT_FrameReader::kDefaultMaxMessage, Doc("read_messages"));
 }
 
 }  // namespace qjt::python

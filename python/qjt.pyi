@@ -575,14 +575,16 @@ class MessageFile:
     def __next__(self) -> bytes:
         """The next message of the file."""
 
-def read_messages(path: str, *, problems: Optional[list[FrameProblem]] = None) -> MessageFile:
+def read_messages(path: str, *, problems: Optional[list[FrameProblem]] = None,
+                  max_message: int = 64 << 20) -> MessageFile:
     """The messages of a message file, framed or NUL-ended (told apart by its
     first byte), as an iterator of bytes that holds one piece of the file at a
     time. In a framed file a frame whose check fails is never handed out: the
     first problem raises ValueError naming the file and the byte, unless a list
     is given as problems, which then receives every FrameProblem while the
-    sound messages are still read. A NUL-ended file has no checks; its empty
-    messages are skipped.
+    sound messages are still read. A frame of a message longer than max_message
+    bytes is a "too_long" problem, so memory stays bounded by it. A NUL-ended
+    file has no checks; its empty messages are skipped.
     """
 
 class GeometryProblem:

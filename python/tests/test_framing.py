@@ -121,6 +121,9 @@ def test_read_messages_takes_framed_and_bare_files_alike(tmp_path):
     problems = []
     assert list(qjt.read_messages(path, problems=problems)) == [ms[0], ms[2]]
     assert [p.kind for p in problems] == ["damaged", "sequence_gap"]
+    problems = []
+    assert list(qjt.read_messages(str(framed), problems=problems, max_message=len(ms[1]))) == [ms[1]]
+    assert [p.kind for p in problems] == ["too_long", "too_long"]
     with pytest.raises(ValueError, match="cannot be opened"):
         qjt.read_messages(str(tmp_path / "missing"))
 
