@@ -42,6 +42,14 @@ Call SetterOf(QJT_AttributeKind kind) {
   return Call::kSetAttributeShort;
 }
 
+// Whether two setters give the consumer the same call: the two text setters
+// do (a date-time arrives as a text, so a decoded stream sets it with
+// SetAttributeString); every other setter only itself.
+bool SameValues(Call a, Call b) {
+  const auto text = [](Call c) { return c == Call::kSetAttributeString || c == Call::kSetAttributeDateTime; };
+  return a == b || (text(a) && text(b));
+}
+
 std::string Named(const char* what, std::int32_t number, const char* name) {
   std::string text = std::string(what) + " " + std::to_string(number);
   if (name != nullptr && *name != '\0') text += " \"" + std::string(name) + "\"";
@@ -111,7 +119,7 @@ bool DictionaryGuard::Fits(const char* call, short attribute, const QJT_Attribut
                                     : "the dictionary gives it no kind, so its values are never delivered"));
     return false;
   }
-  if (kind != nullptr && SetterOf(*kind) != SetterOf(entry->kind)) {
+  if (kind != nullptr && !SameValues(SetterOf(*kind), SetterOf(entry->kind))) {
     Refuse(what + "its kind is " + QJT_AttributeTypeName(entry->kind) + ", which " +
            ShapeOf(SetterOf(entry->kind)).name + " sets");
     return false;

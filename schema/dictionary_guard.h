@@ -1,13 +1,22 @@
 // DictionaryGuard: a producer's check of each call against the consumer's
 // dictionary, in front of another output interface; it also notes the
 // attribute number of the last attribute call, for the errors of those
-// behind it. With a dictionary it refuses with 2, and says why, a setter whose call is not the one of its
-// attribute's kind (a SetAttributeLong to a double), an attribute (set or deleted) that the object's type
-// does not list or the dictionary does not hold, an object type the dictionary does not have, and a
-// SetAttributeShort of an enumerated attribute outside its value names; everything else goes to the interface
-// behind unchanged (so do all calls without a dictionary, and those on a number no message carries, which
-// QJT_OrderCheck refuses). It follows the object being updated from the calls the interface behind accepted.
-// It refers to the dictionary (which must outlive it) through an index of its own; one stream, one thread.
+// behind it. With a dictionary it refuses with 2, and says why:
+// - a setter that is not the one of its attribute's kind (a SetAttributeLong
+//   to a double; either text setter fits a text or a date-time attribute,
+//   whose values arrive alike);
+// - an attribute, set or deleted, that the dictionary does not hold with a
+//   kind or that the object's type does not list;
+// - AddObject, ModifyObject or DeleteObject of an object type the
+//   dictionary does not have;
+// - a SetAttributeShort of an enumerated attribute without a name (a list's
+//   value that indexes no named entry, a bit set's bit that has none).
+// Everything else goes to the interface behind unchanged: so do all calls
+// without a dictionary, calls outside an object, and attribute calls on a
+// number no message carries, which QJT_OrderCheck refuses. It follows the
+// object being updated from the calls the interface behind accepted, and
+// refers to the dictionary (which must outlive it) through an index of its
+// own; one stream, one thread at a time.
 #ifndef QJT_SCHEMA_DICTIONARY_GUARD_H
 #define QJT_SCHEMA_DICTIONARY_GUARD_H
 

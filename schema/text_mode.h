@@ -53,9 +53,10 @@ std::size_t FindNul(std::string_view s, bool characters);
 std::string NulProblem(std::size_t position);
 
 // The text bytes of the UTF-8 string "utf8" in "mode", appended to "out" up
-// to the first NUL (which the front ends refuse before). Returns kValid, or (latin-1) the byte offset in
-// "utf8" of the first character above U+00FF, with "out" then unspecified. REQUIRES: "utf8" is valid UTF-8
-// (as a JSON or Python string is).
+// to the first NUL (which the front ends refuse before). Returns kValid,
+// or (latin-1) the byte offset in "utf8" of the first character above
+// U+00FF, with "out" then unspecified.
+// REQUIRES: "utf8" is valid UTF-8 (as a JSON or Python string is).
 std::size_t TextFromString(std::string_view utf8, TextMode mode, std::string& out);
 
 // The UTF-8 string for the text bytes "bytes" in "mode", appended to "out".

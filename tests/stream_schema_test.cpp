@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "every_call.h"
+#include "qjt/dictionary_builder.h"
 #include "qjt/geometry.h"
 #include "recorder.h"
+#include "schema/dictionary_guard.h"
 #include "schema/stream_schema.h"
 #include "schema/text_mode.h"
 #include "testing/corpus.h"
@@ -181,6 +184,51 @@ TEST(TextMode, EveryNameParsesToItsMode) {
   }
   EXPECT_EQ(qjt::text::TextModeName(TextMode::utf8), "utf-8");
   EXPECT_EQ(qjt::text::TextModeName(TextMode::latin1), "latin1");
+}
+
+// The dictionary's check of values: a bit set's value passes only with a
+// name for every set bit, and the two text setters fit both text kinds,
+// which arrive alike; what passes reaches the interface behind unchanged.
+TEST(DictionaryGuard, EnumeratedBitsAndTextKinds) {
+  QJT_DictionaryBuilder b;
+  b.AddDomain(1, "Net", "Network");
+  const std::int32_t flags = b.AddAttribute(1, "flags", "NetE_Flags");
+  const std::int32_t when = b.AddAttribute(1, "when", QJT_AttributeKind::kDateTime);
+  const std::int32_t name = b.AddAttribute(1, "name", QJT_AttributeKind::kString);
+  b.AddEnumerator(1, "NetE_Flags", QJT_EnumeratorKind::kBitSet, {"lit", "dim", "shut"});
+  const std::int32_t box = b.AddObject(1, "Box", {flags, when, name});
+  QJT_Dictionary dictionary;
+  ASSERT_TRUE(b.Build(&dictionary, nullptr));
+
+  qjt_test::Recorder recorder;
+  qjt_test::Feed feed(&recorder, 0);
+  qjt::schema::DictionaryGuard guard(&dictionary.GetDTD(), &feed);
+  ASSERT_EQ(0, guard.AddObject(QJT_UID(static_cast<short>(box), 1)));
+  struct Row {
+    int result;
+    std::function<int(QJT_OutputInterface&)> call;
+    const char* reason;
+  };
+  const auto a = [](std::int32_t n) { return static_cast<short>(n); };
+  const Row rows[] = {
+      {0, [&](QJT_OutputInterface& o) { return o.SetAttributeShort(a(flags), 0); }, ""},
+      {0, [&](QJT_OutputInterface& o) { return o.SetAttributeShort(a(flags), 7); }, ""},
+      {2, [&](QJT_OutputInterface& o) { return o.SetAttributeShort(a(flags), 8); },
+       "SetAttributeShort on attribute 1000 \"flags\": 8 is no value of enumerated type \"NetE_Flags\""},
+      {2, [&](QJT_OutputInterface& o) { return o.SetAttributeShort(a(flags), -1); },
+       "SetAttributeShort on attribute 1000 \"flags\": -1 is no value of enumerated type \"NetE_Flags\""},
+      {0, [&](QJT_OutputInterface& o) { return o.SetAttributeString(a(when), "2026-12-25"); }, ""},
+      {0, [&](QJT_OutputInterface& o) { return o.SetAttributeDateTime(a(name), "x"); }, ""},
+      {2, [&](QJT_OutputInterface& o) { return o.SetAttributeLong(a(when), 1); },
+       "SetAttributeLong on attribute 1001 \"when\": its kind is dateTime, which SetAttributeDateTime sets"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.reason);
+    EXPECT_EQ(row.result, row.call(guard));
+    EXPECT_EQ(row.reason, guard.Reason());
+  }
+  EXPECT_EQ("AddObject(1000:1)\nShort(1000,0)\nShort(1000,7)\nString(1001,2026-12-25)\nDateTime(1002,x)\n",
+            recorder.log);
 }
 
 }  // namespace

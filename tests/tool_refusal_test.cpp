@@ -105,7 +105,8 @@ TEST(FrontEnds, RefuseTheSameStreamsForTheSameReasons) {
 }
 
 // The example stream fits the example dictionary: with its check the
-// messages are byte for byte the same.
+// messages are byte for byte the same, and so are those of its decoded
+// calls encoded again.
 TEST(FrontEnds, AWellFormedStreamPassesTheDictionarysCheckUnchanged) {
   const qjt_test::Result plain = Qjt("encode --plain " + qjt_test::kStream);
   ASSERT_EQ(0, plain.status) << plain.err;
@@ -114,6 +115,15 @@ TEST(FrontEnds, AWellFormedStreamPassesTheDictionarysCheckUnchanged) {
       Qjt("encode --dictionary " + kDictionary + " " + qjt_test::kStream + " -o " + checked);
   ASSERT_EQ(0, encode.status) << encode.err;
   EXPECT_EQ(plain.out, Qjt("unscramble " + checked).out);
+
+  // Decoded, its date-times arrive as texts, which the check takes as well.
+  const qjt_test::Result decoded = Qjt("decode " + checked + " --dictionary " + kDictionary);
+  ASSERT_EQ(0, decoded.status) << decoded.err;
+  const std::string lines = qjt_test::Write("decoded.jsonl", decoded.out);
+  const std::string again = qjt_test::ScratchPath("again.msg");
+  const qjt_test::Result reencode = Qjt("encode --dictionary " + kDictionary + " " + lines + " -o " + again);
+  ASSERT_EQ(0, reencode.status) << reencode.err;
+  EXPECT_EQ(plain.out, Qjt("unscramble " + again).out);
 }
 
 }  // namespace
