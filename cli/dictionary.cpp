@@ -24,7 +24,12 @@ struct Options {
   bool check = false;
   std::string older;  // --compare
   bool fingerprint = false;
+  bool quiet = false;
 };
+
+std::string Count(std::size_t n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
 
 // Every difference from the dictionary "options.older" to "options.input",
 // a line each; status 1 when one is breaking.
@@ -69,7 +74,12 @@ int Run(const Options& options) {
       throw ToolError(name + ": the dictionary does not load (" + std::to_string(problems.size()) +
                       " problems listed)");
     }
-    for (const std::string& p : problems) out << name << ": " << p << "\n";
+    if (!options.quiet) {
+      for (const std::string& p : problems) out << name << ": " << p << "\n";
+      out << name << ": the dictionary loads ("
+          << (problems.empty() ? std::string("no problems") : Count(problems.size(), "warning") + " listed")
+          << ")\n";
+    }
   } else {
     const QJT_Dictionary dictionary = LoadDictionary(options.input, &problems);
     for (const std::string& p : problems) std::cerr << name << ": " << p << "\n";
@@ -91,7 +101,12 @@ RunSubcommand Declare(CLI::App& command) {
       "and exits 1 when a change is breaking. --fingerprint prints the 64-bit fingerprint of what "
       "decoding depends on, as 16 hex digits.");
   AddInput(command, options->input, "The dictionary, JSON");
-  command.add_flag("--check", options->check, "List the problems only");
+  CLI::Option* check = command.add_flag(
+      "--check", options->check, "List the problems only, then a line saying that the dictionary loads");
+  command
+      .add_flag("--quiet", options->quiet,
+                "With --check, print nothing when the dictionary loads: the exit status says it")
+      ->needs(check);
   command.add_option("--compare", options->older, "Compare with the older dictionary OLD")
       ->option_text("OLD");
   command.add_flag("--fingerprint", options->fingerprint, "Print the fingerprint only");

@@ -126,9 +126,43 @@ TEST(Tool, TracesAndListingsAreTheLibrarys) {
   const Result listing = Qjt("dictionary " + kDictionary);
   ASSERT_EQ(listing.status, 0) << listing.err;
   EXPECT_NE(listing.out.find("1 Domain: network Prefix: Net"), std::string::npos) << listing.out;
-  const Result check = Qjt("dictionary --check " + kDictionary);
-  EXPECT_EQ(check.status, 0);
-  EXPECT_EQ(check.out, "");
+}
+
+TEST(Tool, DictionaryCheckSaysWhetherTheDictionaryLoads) {
+  const std::string warned = Write(
+      "warned.json", "{\"domains\":[{\"name\":\"a\",\"prefix\":\"\",\"attributes\":[{\"type\":\"long\"}]}]}");
+  const std::string refused = Write(
+      "refused.json", "{\"domains\":[{\"name\":\"a\",\"prefix\":\"\",\"attributes\":[{\"type\":\"x\"}]}]}");
+  const std::string warning = warned +
+                              ": field \"domains[0].attributes[0]\": warning: domain 0 \"a\": the name "
+                              "of attribute 1 is null; the listings print it as nothing\n";
+  struct Row {
+    std::string args;
+    int status;
+    std::string out;  // empty: the quiet run's nothing
+  };
+  const Row rows[] = {
+      {kDictionary, 0, kDictionary + ": the dictionary loads (no problems)\n"},
+      {"--quiet " + kDictionary, 0, ""},
+      {warned, 0, warning + warned + ": the dictionary loads (1 warning listed)\n"},
+      {"--quiet " + warned, 0, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args);
+    const Result check = Qjt("dictionary --check " + row.args);
+    EXPECT_EQ(check.status, row.status);
+    EXPECT_EQ(check.out, row.out);
+    EXPECT_EQ(check.err, "");
+  }
+  // A dictionary that does not load lists its problems, quiet or not.
+  for (const std::string quiet : {"", "--quiet "}) {
+    const Result check = Qjt("dictionary --check " + quiet + refused);
+    EXPECT_EQ(check.status, 2);
+    EXPECT_NE(check.out.find("which names no kind"), std::string::npos) << check.out;
+    EXPECT_EQ(check.err, "qjt: " + refused + ": the dictionary does not load (2 problems listed)\n");
+  }
+  EXPECT_EQ(Qjt("dictionary --quiet " + kDictionary).err,
+            "qjt: --quiet requires --check (qjt dictionary --help says more)\n");
 }
 
 TEST(Tool, DecodeThroughAFilterDeliversItsPart) {
