@@ -86,9 +86,10 @@ bool TextRoom(const QJT_BufferOutput* writer, QJT_String& message, char*& bytes)
   return true;
 }
 
-}  // namespace
-
-int cQJT_BufferEncoder::EncodeEnd(QJT_String& message) {
+// EncodeEnd of both kinds: with "given" keys, or null for the clock's.
+int FinishMessage(QJT_BufferOutput* bufferOutput, const QJT_ScrambleTable& table, QJT_String& message,
+                  const QJT_ScrambleKeys* given) {
+  if (given != nullptr && !QJT_ScrambleKeysFit(*given)) return 1;
   char* bytes = nullptr;
   if (!TextRoom(bufferOutput, message, bytes)) return 1;
   const std::size_t n = bufferOutput->TextLength();
@@ -97,14 +98,27 @@ int cQJT_BufferEncoder::EncodeEnd(QJT_String& message) {
     bufferOutput->CopyText(bytes);
     return 0;
   }
-  // Keys from the calendar second: the same text in the same second gives
-  // the same message. Each block is scrambled as it is copied out.
-  const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
-  const qjt::ScrambleKeys keys = qjt::DrawScrambleKeys(bufferOutput->TextByte(0), bufferOutput->TextByte(1),
-                                                       bufferOutput->TextByte(n - 1), seed);
+  // The keys given, or keys from the calendar second: the same text in the
+  // same second gives the same message. Each block is scrambled as it is
+  // copied out.
+  const qjt::ScrambleKeys keys =
+      given != nullptr ? qjt::ScrambleKeys{given->first, given->second, given->period}
+                       : qjt::DrawScrambleKeys(bufferOutput->TextByte(0), bufferOutput->TextByte(1),
+                                               bufferOutput->TextByte(n - 1),
+                                               static_cast<std::uint32_t>(std::time(nullptr)));
   qjt::MessageMixer mixer(keys, n, table);
   bufferOutput->MixText(bytes, mixer);
   return 0;
+}
+
+}  // namespace
+
+int cQJT_BufferEncoder::EncodeEnd(QJT_String& message) {
+  return FinishMessage(bufferOutput, table, message, nullptr);
+}
+
+int cQJT_BufferEncoder::EncodeEnd(QJT_String& message, const QJT_ScrambleKeys& keys) {
+  return FinishMessage(bufferOutput, table, message, &keys);
 }
 
 int cQJT_BufferEncoder::EncodeEndPlain(QJT_String& message) {

@@ -14,3 +14,11 @@ void QJT_ScrambleMessage(char* message, std::size_t length, std::uint32_t seed,
 void QJT_UnscrambleMessage(char* message, std::size_t length, const QJT_ScrambleTable& table) {
   qjt::UnscrambleMessage(message, length, table);
 }
+
+bool QJT_ScrambleKeysFit(const QJT_ScrambleKeys& keys) {
+  // The bytes each key is applied to are the framing every message has.
+  return keys.first <= 254 && keys.second <= 254 && keys.period >= 2 && keys.period <= 254 &&
+         keys.first != static_cast<unsigned char>(qjt::kMessageFirst) &&
+         keys.second != static_cast<unsigned char>(qjt::kMessageSecond) &&
+         keys.period != static_cast<unsigned char>(qjt::kMessageLast);
+}

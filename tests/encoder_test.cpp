@@ -184,6 +184,55 @@ TEST_F(EncoderTest, SameSecondGivesTheSameMessage) {
   FAIL() << "the clock kept turning";
 }
 
+TEST_F(EncoderTest, GivenKeysGiveTheSameMessageEveryTime) {
+  // Two encoders a while apart, as two runs of a golden-file test are.
+  const QJT_ScrambleKeys keys{1, 2, 3};
+  QJT_String first;
+  QJT_String second;
+  for (QJT_String* message : {&first, &second}) {
+    cQJT_BufferEncoder encoder;
+    QJT_OutputInterface* out = nullptr;
+    encoder.EncodeBegin(0, out);
+    WriteSmallMessage(out);
+    ASSERT_EQ(encoder.EncodeEnd(*message, keys), 0);
+  }
+  EXPECT_EQ(std::string(first), std::string(second));
+  EXPECT_EQ(Unscrambled(first), kSmallMessage);
+  // The same as the scrambler gives with those keys, so the keys are used
+  // as given and not drawn anew.
+  std::string expected = kSmallMessage;
+  qjt::ScrambleWithKeys(&expected[0], expected.size(), qjt::ScrambleKeys{1, 2, 3},
+                        QJT_DefaultScrambleTable());
+  EXPECT_EQ(std::string(first), expected);
+}
+
+TEST_F(EncoderTest, KeysThatDoNotFitEveryMessageAreRefused) {
+  struct Row {
+    QJT_ScrambleKeys keys;
+    bool fit;
+  };
+  const Row rows[] = {
+      {{0, 0, 2}, true},    {{254, 254, 254}, true}, {{255, 0, 2}, false}, {{0, 255, 2}, false},
+      {{0, 0, 1}, false},   {{0, 0, 255}, false},    {{'C', 0, 2}, false}, {{0, '{', 2}, false},
+      {{0, 0, '}'}, false}, {{'{', 'C', 'C'}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.keys.first) + "," + std::to_string(row.keys.second) + "," +
+                 std::to_string(row.keys.period));
+    EXPECT_EQ(QJT_ScrambleKeysFit(row.keys), row.fit);
+    cQJT_BufferEncoder encoder;
+    QJT_OutputInterface* out = nullptr;
+    encoder.EncodeBegin(0, out);
+    WriteSmallMessage(out);
+    QJT_String message("untouched");
+    EXPECT_EQ(encoder.EncodeEnd(message, row.keys), row.fit ? 0 : 1);
+    EXPECT_EQ(std::string(message) == "untouched", !row.fit);
+    if (row.fit) {
+      EXPECT_EQ(Unscrambled(message), kSmallMessage);
+    }
+  }
+}
+
 // The encoder draws its keys from the clock, so the table must differ from
 // the default whatever keys it draws. With each entry one above the
 // default's, the running key of the m-th byte differs by m: for none of the

@@ -49,6 +49,11 @@ class QJT_EXPORT cQJT_BufferEncoder {
   // The same, giving the plain text as the writer made it: what EncodeEnd
   // gives, unscrambled.
   int EncodeEndPlain(QJT_String& message);
+  // The same with "keys" instead of keys drawn from the clock, so that the
+  // same stream gives the same message: for tests and golden files (see
+  // QJT_ScrambleKeys). Returns 1 also, with "message" unchanged, when the
+  // keys do not fit (QJT_ScrambleKeysFit).
+  int EncodeEnd(QJT_String& message, const QJT_ScrambleKeys& keys);
   // The interface handed out (the writer or the dump), or null.
   QJT_OutputInterface* GetOutput() const;
   // Uses "table" (copied) for the messages that follow.

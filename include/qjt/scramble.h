@@ -33,4 +33,20 @@ QJT_EXPORT void QJT_ScrambleMessage(char* message, std::size_t length, std::uint
 // left as it is.
 QJT_EXPORT void QJT_UnscrambleMessage(char* message, std::size_t length, const QJT_ScrambleTable& table);
 
+// Scrambling keys chosen by the caller instead of drawn from the clock, so
+// that the same stream gives the same bytes on every run: for tests and
+// golden files that compare messages byte for byte, and needed nowhere
+// else (the keys travel in the message either way). "first" and "second"
+// take 0..254 and "period" 2..254, and none may equal the byte of the plain
+// text it is applied to: every message begins "C{" and ends "}", so "first"
+// is not 67, "second" not 123 and "period" not 125.
+struct QJT_ScrambleKeys {
+  std::uint8_t first;   // applied to the message's first byte, "C"
+  std::uint8_t second;  // applied to its second byte, "{"
+  std::uint8_t period;  // the running key's period, applied to the last byte, "}"
+};
+
+// Whether "keys" can scramble every message (see QJT_ScrambleKeys).
+QJT_EXPORT bool QJT_ScrambleKeysFit(const QJT_ScrambleKeys& keys);
+
 #endif  // QJT_SCRAMBLE_H
