@@ -1,13 +1,15 @@
 // The options several subcommands share, declared alike on each: the file
-// read, -o, --table and --texts.
+// read, -o, --table, --keys and --texts.
 #ifndef QJT_CLI_COMMON_OPTIONS_H
 #define QJT_CLI_COMMON_OPTIONS_H
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <string>
 
 #include "cli/message_file.h"
 #include "qjt/json.h"
+#include "qjt/scramble.h"
 
 namespace qjt::cli {
 
@@ -22,6 +24,12 @@ void AddTexts(CLI::App& command, std::string& mode);
 
 // --bare and --first-sequence N, how the messages written are framed.
 void AddMessageForm(CLI::App& command, MessageForm& form);
+// --keys K1,K2,K3; "keys" stays empty for keys from the clock.
+void AddKeys(CLI::App& command, std::string& keys);
+
+// The keys of "--keys", or nothing for an empty text. Throws ToolError for
+// a text that is not three keys that fit every message.
+std::optional<QJT_ScrambleKeys> ParseKeys(const std::string& text);
 
 // The text mode of "--texts" (utf-8 or latin1).
 QJT_JsonTexts ParseTexts(const std::string& name);

@@ -1,6 +1,7 @@
 // qjt encode: a JSON Lines stream into messages, scrambled or plain.
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/common_options.h"
@@ -13,6 +14,7 @@
 #include "qjt/dictionary_builder.h"
 #include "qjt/dictionary_compare.h"
 #include "qjt/encoder.h"
+#include "qjt/scramble.h"
 
 namespace qjt::cli::encode {
 
@@ -23,6 +25,7 @@ struct Options {
   std::string output;
   std::string table;
   std::string texts = "utf-8";
+  std::string keys;
   bool plain = false;
   // The consumer's: each call is checked against it, and the frames carry
   // its fingerprint as their schema id.
@@ -32,6 +35,7 @@ struct Options {
 
 int Run(const Options& options) {
   const QJT_ScrambleTable table = LoadScrambleTable(options.table);
+  const std::optional<QJT_ScrambleKeys> keys = ParseKeys(options.keys);
   cQJT_BufferEncoder encoder(table);
   OutputFile output(options.output);
   // Plain texts are for reading and editing by hand: never framed.
@@ -45,9 +49,17 @@ int Run(const Options& options) {
     dictionary = LoadDictionary(options.dictionary);
     writer.SetSchema(QJT_DictionaryFingerprint(dictionary.GetDTD()));
   }
+  // Keys given scramble the plain text as the encoder would.
   EncodeStream(
-      options.input, ParseTexts(options.texts), encoder, options.plain,
-      [&](QJT_String& text) { writer.Write(text, static_cast<std::size_t>(text.GetLength())); },
+      options.input, ParseTexts(options.texts), encoder, options.plain || keys.has_value(),
+      [&](QJT_String& text) {
+        const auto n = static_cast<std::size_t>(text.GetLength());
+        if (keys && !options.plain &&
+            !QJT_ScrambleMessage(text.GetBuffer(text.GetLength()), n, *keys, table)) {
+          throw ToolError("--keys: a message the encoder wrote is not a plain message");
+        }
+        writer.Write(text, n);
+      },
       options.dictionary.empty() ? nullptr : &dictionary.GetDTD());
   output.Commit();
   return kDone;
@@ -79,6 +91,7 @@ RunSubcommand Declare(CLI::App& command) {
                   "fingerprint as its schema id, for decode to check")
       ->option_text("FILE");
   AddTable(command, options->table);
+  AddKeys(command, options->keys);
   AddTexts(command, options->texts);
   return [options] { return Run(*options); };
 }

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/common_options.h"
@@ -20,13 +21,24 @@ struct Options {
   std::string output;
   std::string table;
   MessageForm form;
+  std::string keys;
 };
 
 int Run(const Options& options) {
   const QJT_ScrambleTable table = LoadScrambleTable(options.table);
+  const std::optional<QJT_ScrambleKeys> given = ParseKeys(options.keys);
   const std::uint32_t seed = ClockSeed();
-  return RewriteMessages(options.input, options.output, true, options.form,
-                         [&table, seed](char* m, std::size_t n) { QJT_ScrambleMessage(m, n, seed, table); });
+  const std::string name = DisplayName(options.input);
+  return RewriteMessages(options.input, options.output, true, options.form, [&](char* m, std::size_t n) {
+    if (!given) {
+      QJT_ScrambleMessage(m, n, seed, table);
+      return;
+    }
+    // Keys fit the bytes of every plain message the writer makes.
+    if (!QJT_ScrambleMessage(m, n, *given, table)) {
+      throw ToolError(name + ": --keys needs plain messages, which begin with \"C{\" and end with \"}\"");
+    }
+  });
 }
 
 }  // namespace
@@ -40,6 +52,7 @@ RunSubcommand Declare(CLI::App& command) {
   AddInput(command, options->input, "The plain messages, NUL-ended or framed");
   AddTable(command, options->table);
   AddMessageForm(command, options->form);
+  AddKeys(command, options->keys);
   AddOutput(command, options->output);
   return [options] { return Run(*options); };
 }

@@ -22,3 +22,10 @@ bool QJT_ScrambleKeysFit(const QJT_ScrambleKeys& keys) {
          keys.second != static_cast<unsigned char>(qjt::kMessageSecond) &&
          keys.period != static_cast<unsigned char>(qjt::kMessageLast);
 }
+
+bool QJT_ScrambleMessage(char* message, std::size_t length, const QJT_ScrambleKeys& keys,
+                         const QJT_ScrambleTable& table) {
+  if (!QJT_ScrambleKeysFit(keys) || !qjt::HasMessageFraming(message, length)) return false;
+  qjt::ScrambleWithKeys(message, length, qjt::ScrambleKeys{keys.first, keys.second, keys.period}, table);
+  return true;
+}

@@ -219,6 +219,32 @@ TEST(Scramble, ExportedFormsMatchTheInternalOnes) {
   }
 }
 
+// Keys given scramble as the internal form does with them, and only a plain
+// message with keys that fit is touched.
+TEST(Scramble, ExportedFormWithKeysScramblesOnlyWhatTheKeysFit) {
+  const QJT_ScrambleTable& table = QJT_DefaultScrambleTable();
+  const struct {
+    const char* text;
+    QJT_ScrambleKeys keys;
+    bool scrambled;
+  } rows[] = {{"C{e+{F}}", {0x5A, 0x17, 5}, true},  {"C{}", {254, 0, 254}, true},
+              {"C{e+{F}}", {'C', 0x17, 5}, false},   // the key of the first byte is that byte
+              {"C{e+{F}}", {0x5A, 0x17, 1}, false},  // a period below 2
+              {"xC{}", {0x5A, 0x17, 5}, false},      // not a plain message
+              {"ab", {0x5A, 0x17, 5}, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    std::string exported = row.text;
+    EXPECT_EQ(QJT_ScrambleMessage(exported.data(), exported.size(), row.keys, table), row.scrambled);
+    std::string expected = row.text;
+    if (row.scrambled) {
+      qjt::ScrambleWithKeys(expected.data(), expected.size(),
+                            qjt::ScrambleKeys{row.keys.first, row.keys.second, row.keys.period}, table);
+    }
+    EXPECT_EQ(exported, expected);
+  }
+}
+
 TEST(Scramble, DefaultTableIsPinned) {
   // Scrambled once with the keys 0x5A, 0x17, 5 and the default table;
   // changing the table would make every message in circulation unreadable.

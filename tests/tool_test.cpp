@@ -29,6 +29,7 @@ using qjt_test::kStream;
 using qjt_test::kTool;
 using qjt_test::Qjt;
 using qjt_test::Result;
+using qjt_test::Shell;
 using qjt_test::Write;
 
 // What a recorder sees of a JSON Lines stream (either side's names).
@@ -98,6 +99,20 @@ TEST(Tool, ARoundTripShowsOnlyTheDocumentedChanges) {
       "\"outline\":[[0,0],[5,0],[0,0]],\"holes\":[[[1,1]]]}}\n"
       "{\"call\":\"OnEndObjectUpdate\"}\n{\"call\":\"OnEndTransaction\",\"clientProduct\":0}\n"
       "{\"result\":0,\"calls\":7,\"noKindDropped\":0,\"formDropped\":0}\n");
+}
+
+TEST(Tool, GivenKeysMakeEncodingReproducible) {
+  const Result first = Qjt("encode --keys 1,2,3 " + kStream);
+  ASSERT_EQ(first.status, 0) << first.err;
+  // Another run, and the plain text scrambled with the same keys, give the
+  // same bytes; other keys give others.
+  EXPECT_EQ(Qjt("encode --keys 1,2,3 " + kStream).out, first.out);
+  EXPECT_EQ(Shell(kTool + " encode --plain " + kStream + " | " + kTool + " scramble --keys 1,2,3 -").out,
+            first.out);
+  EXPECT_NE(Qjt("encode --keys 1,2,4 " + kStream).out, first.out);
+  const std::string message = Write("keyed.msg", first.out);
+  EXPECT_EQ(Qjt("unscramble " + message).out, Qjt("encode --plain " + kStream).out);
+  EXPECT_EQ(Qjt("decode " + message + " --dictionary " + kDictionary).status, 0);
 }
 
 TEST(Tool, MessagesAreFramedByNul) {
@@ -501,6 +516,12 @@ TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
        "{\"objects\":[{\"type\":\"Pole\",\"attributes\":[\"label\"]}]}",
        "FILE: field \"objects[0].attributes[0]\": "},
       {"scramble FILE/missing", "", "FILE/missing: cannot open: Not a directory"},
+      {"encode --keys 1,2 STREAM", "", "--keys: \"1,2\" is not three numbers K1,K2,K3"},
+      {"encode --keys 1,2,256 STREAM", "", "--keys: \"1,2,256\" is not three numbers K1,K2,K3"},
+      {"scramble --keys 1,2,3, FILE", "C{e+{}}", "--keys: \"1,2,3,\" is not three numbers K1,K2,K3"},
+      {"encode --keys 67,2,3 STREAM", "", "--keys: 67,2,3 do not fit every message"},
+      {"scramble --keys 1,2,125 FILE", "C{e+{}}", "--keys: 1,2,125 do not fit every message"},
+      {"scramble --keys 1,2,3 FILE", "xyz", "FILE: --keys needs plain messages"},
       {"unscramble FILE -o /nonexistent/dir/out", "C{e+{}}",
        "/nonexistent/dir/out: cannot create a file beside it"},
   };

@@ -49,4 +49,12 @@ struct QJT_ScrambleKeys {
 // Whether "keys" can scramble every message (see QJT_ScrambleKeys).
 QJT_EXPORT bool QJT_ScrambleKeysFit(const QJT_ScrambleKeys& keys);
 
+// Scrambles the plain message in the "length" bytes at "message" in place
+// with "keys", as cQJT_BufferEncoder::EncodeEnd does when given them.
+// Returns false, the bytes unchanged, when the keys do not fit
+// (QJT_ScrambleKeysFit) or the bytes are not a plain message
+// (QJT_IsPlainMessage). REQUIRES: no NUL among the bytes.
+QJT_EXPORT bool QJT_ScrambleMessage(char* message, std::size_t length, const QJT_ScrambleKeys& keys,
+                                    const QJT_ScrambleTable& table);
+
 #endif  // QJT_SCRAMBLE_H
