@@ -46,6 +46,7 @@ struct Options {
   bool strict = false;
   bool names = false;
   bool objects = false;
+  bool allowDrops = false;
   std::string geometry;  // "--geometry": geojson or wkt instead of the calls
   double tolerance = QJT_kDefaultTolerance;
   QJT_DecodeLimits limits;  // the "--max-..." options; each off unless given
@@ -114,7 +115,7 @@ void AddLimit(CLI::App& command, const char* name, std::size_t& limit, const cha
 }
 
 int Run(const Options& options) {
-  const QJT_Dictionary dictionary = LoadDictionary(options.dictionary);
+  const QJT_Dictionary dictionary = LoadDictionary(options.dictionary, nullptr, options.allowDrops);
   const QJT_ScrambleTable table = LoadScrambleTable(options.table);
   const bool trace = options.format == "trace";
   if (!trace && options.format != "jsonl") {
@@ -261,6 +262,9 @@ RunSubcommand Declare(CLI::App& command) {
       ->option_text("FILE");
   command.add_option("--filter", o.filter, "Deliver only what this filter (JSON) allows")
       ->option_text("FILE");
+  command.add_flag("--allow-drops", o.allowDrops,
+                   "Load a dictionary whose problems only drop values (a type it does not know); those "
+                   "values are dropped and counted");
   command
       .add_option("--format", o.format,
                   "jsonl (default): the calls as JSON Lines; trace: the input trace's lines")

@@ -25,11 +25,11 @@ bool IsWarning(const std::string& problem) { return problem.find(": warning: ") 
 
 }  // namespace
 
-QJT_Dictionary LoadDictionary(const std::string& path, std::vector<std::string>* problems) {
+QJT_Dictionary LoadDictionary(const std::string& path, std::vector<std::string>* problems, bool allowDrops) {
   InputFile file(path);
   QJT_Dictionary dictionary;
   std::vector<std::string> found;
-  const bool loaded = QJT_JsonLoadDictionary(file.ReadAll(), &dictionary, &found);
+  const bool loaded = QJT_JsonLoadDictionary(file.ReadAll(), &dictionary, &found, allowDrops);
   if (problems != nullptr) {
     *problems = found;
   } else {

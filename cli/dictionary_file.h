@@ -14,8 +14,11 @@
 namespace qjt::cli {
 
 // The dictionary in the JSON file "path". With "problems", every problem
-// (warnings included) is stored there instead of being printed.
-QJT_Dictionary LoadDictionary(const std::string& path, std::vector<std::string>* problems = nullptr);
+// (warnings included) is stored there instead of being printed. With
+// "allowDrops", problems that only drop values do not stop the load
+// (QJT_DictionaryBuilder::SetAllowDrops).
+QJT_Dictionary LoadDictionary(const std::string& path, std::vector<std::string>* problems = nullptr,
+                              bool allowDrops = false);
 
 // A dictionary fingerprint as the tool prints it: 16 lower-case hex digits.
 std::string FingerprintText(std::uint64_t fingerprint);

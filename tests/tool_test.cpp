@@ -194,6 +194,32 @@ TEST(Tool, DecodeThroughAFilterDeliversItsPart) {
   EXPECT_NE(listing.out.find("1000 Object: Cable"), std::string::npos) << listing.out;
 }
 
+// A dictionary with an attribute of a type the tool does not know (one of a
+// newer version, say) loads only with --allow-drops; its values are then
+// dropped and counted, and the rest is decoded.
+TEST(Tool, AllowDropsDecodesWithADictionaryThatDropsValues) {
+  std::string newer = qjt_test::ReadFile(kDictionary);
+  const std::string load = "{\"name\": \"load\", \"type\": \"double\"}";
+  ASSERT_NE(newer.find(load), std::string::npos);
+  newer.replace(newer.find(load), load.size(), "{\"name\": \"load\", \"type\": \"QJT_Volume\"}");
+  const std::string dictionary = Write("newer.json", newer);
+  const std::string message = qjt_test::ScratchPath("drops.msg");
+  ASSERT_EQ(Qjt("encode " + kStream + " -o " + message).status, 0);
+
+  const Result strict = Qjt("decode " + message + " --dictionary " + dictionary);
+  EXPECT_EQ(strict.status, 2);
+  EXPECT_NE(strict.err.find("QJT_Volume"), std::string::npos) << strict.err;
+  EXPECT_EQ(strict.out, "");
+
+  const Result allowing = Qjt("decode " + message + " --dictionary " + dictionary + " --allow-drops");
+  ASSERT_EQ(allowing.status, 0) << allowing.err;
+  const Result full = Qjt("decode " + message + " --dictionary " + kDictionary);
+  EXPECT_EQ(allowing.out.find("\"attribute\":1002"), std::string::npos);
+  EXPECT_NE(full.out.find("\"attribute\":1002"), std::string::npos);
+  EXPECT_NE(allowing.out.find("\"attribute\":1000"), std::string::npos);
+  EXPECT_NE(allowing.err.find("no kind"), std::string::npos) << allowing.err;  // counted, and told
+}
+
 TEST(Tool, ATruncatedMessageIsReadWithAFault) {
   // Scrambled with keys of the test's own, not the clock's: what a cut
   // message reads as depends on them. Cut, its last byte no longer gives the
