@@ -30,4 +30,27 @@ TextMode TextsArgument(const std::string& texts) {
   return mode;
 }
 
+std::optional<QJT_ScrambleKeys> KeysArgument(const py::object& keys) {
+  if (keys.is_none()) return std::nullopt;
+  std::uint8_t values[3] = {0, 0, 0};
+  bool ok = PySequence_Check(keys.ptr()) && !PyUnicode_Check(keys.ptr()) && PySequence_Size(keys.ptr()) == 3;
+  for (Py_ssize_t i = 0; ok && i < 3; ++i) {
+    const py::object item = py::reinterpret_steal<py::object>(PySequence_GetItem(keys.ptr(), i));
+    const long v =
+        item && PyLong_Check(item.ptr()) && !PyBool_Check(item.ptr()) ? PyLong_AsLong(item.ptr()) : -1;
+    ok = v >= 0 && v <= 255;
+    values[i] = static_cast<std::uint8_t>(v);
+  }
+  PyErr_Clear();
+  const QJT_ScrambleKeys k{values[0], values[1], values[2]};
+  if (!ok || !QJT_ScrambleKeysFit(k)) {
+    throw py::value_error(
+        "keys must be three integers (first, second, period) that fit every message: "
+        "first and second 0..254 and period 2..254, first not 67, second not 123, period "
+        "not 125; not " +
+        py::repr(keys).cast<std::string>());
+  }
+  return k;
+}
+
 }  // namespace qjt::python

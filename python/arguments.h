@@ -1,5 +1,5 @@
 // Arguments that several functions of the Python module take, turned into
-// the library's values: the scramble table and the text mode. Each raises
+// the library's values: the scramble table and keys, and the text mode. Each raises
 // ValueError (as a pybind11 exception) for a value it cannot take. Needs the
 // GIL.
 #ifndef QJT_PYTHON_ARGUMENTS_H
@@ -7,6 +7,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <optional>
 #include <string>
 
 #include "python/texts.h"
@@ -18,6 +19,9 @@ namespace qjt::python {
 QJT_ScrambleTable TableArgument(const pybind11::object& table);
 // "texts": a text mode name or "bytes".
 TextMode TextsArgument(const std::string& texts);
+// "keys": None (keys from the clock) or three integers (first, second,
+// period) that fit every message (QJT_ScrambleKeysFit).
+std::optional<QJT_ScrambleKeys> KeysArgument(const pybind11::object& keys);
 
 }  // namespace qjt::python
 

@@ -55,15 +55,21 @@ TextMode EncodingTexts(const std::string& texts) {
   return mode;
 }
 
+// The keys argument of the encoder, which plain messages have no use for.
+std::optional<QJT_ScrambleKeys> ScrambleKeys(const py::object& keys, bool plain) {
+  if (plain && !keys.is_none()) throw py::value_error("keys scramble messages; plain=True gives them plain");
+  return KeysArgument(keys);
+}
+
 // The Python encoder: records or one method per call in, messages out;
 // with "dictionary" (a qjt.Dictionary or None, kept alive while the encoder
 // lives) each call is checked against it too.
 class Encoder {
  public:
   Encoder(const py::object& table, bool plain, const std::string& texts,
-          const py::object& dictionary = py::none())
+          const py::object& dictionary = py::none(), const py::object& keys = py::none())
       : dictionary_(dictionary),
-        engine_(std::make_unique<StreamEncoder>(TableArgument(table), plain,
+        engine_(std::make_unique<StreamEncoder>(TableArgument(table), plain, ScrambleKeys(keys, plain),
                                                 dictionary.is_none() ? nullptr : &DictionaryOf(dictionary))),
         reader_(EncodingTexts(texts)) {}
 
@@ -157,12 +163,24 @@ void AddCallMethods(py::class_<Encoder>& encoder) {
 void AddEncoding(py::module_& m) {
   m.def(
       "scramble",
-      [](const py::bytes& plain, const py::object& table) {
+      [](const py::bytes& plain, const py::object& table, const py::object& keys) {
         const QJT_ScrambleTable t = TableArgument(table);
-        const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
-        return Transformed(plain, [&](char* p, std::size_t n) { QJT_ScrambleMessage(p, n, seed, t); });
+        const std::optional<QJT_ScrambleKeys> k = KeysArgument(keys);
+        if (!k) {
+          const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
+          return Transformed(plain, [&](char* p, std::size_t n) { QJT_ScrambleMessage(p, n, seed, t); });
+        }
+        bool framed = true;
+        py::bytes result =
+            Transformed(plain, [&](char* p, std::size_t n) { framed = QJT_ScrambleMessage(p, n, *k, t); });
+        if (!framed) {
+          throw py::value_error(
+              "with keys, only a plain message (it begins \"C{\" and ends \"}\") is scrambled");
+        }
+        return result;
       },
-      py::arg("plain"), py::kw_only(), py::arg("table") = py::none(), Doc("scramble"));
+      py::arg("plain"), py::kw_only(), py::arg("table") = py::none(), py::arg("keys") = py::none(),
+      Doc("scramble"));
 
   m.def(
       "unscramble",
@@ -174,9 +192,9 @@ void AddEncoding(py::module_& m) {
 
   py::class_<Encoder> encoder(m, "Encoder", Doc("Encoder"));
   encoder
-      .def(py::init<const py::object&, bool, const std::string&, const py::object&>(), py::kw_only(),
-           py::arg("table") = py::none(), py::arg("plain") = false, py::arg("texts") = "utf-8",
-           py::arg("dictionary") = py::none(), Doc("Encoder.__init__"))
+      .def(py::init<const py::object&, bool, const std::string&, const py::object&, const py::object&>(),
+           py::kw_only(), py::arg("table") = py::none(), py::arg("plain") = false, py::arg("texts") = "utf-8",
+           py::arg("dictionary") = py::none(), py::arg("keys") = py::none(), Doc("Encoder.__init__"))
       .def(
           "__enter__", [](Encoder& e) -> Encoder& { return e; }, py::return_value_policy::reference)
       .def(
@@ -189,14 +207,15 @@ void AddEncoding(py::module_& m) {
   m.def(
       "encode",
       [](const py::iterable& records, const py::object& table, bool plain, const std::string& texts,
-         const py::object& dictionary) {
-        Encoder encoder(table, plain, texts, dictionary);
+         const py::object& dictionary, const py::object& keys) {
+        Encoder encoder(table, plain, texts, dictionary, keys);
         encoder.CallAll(records);
         encoder.CheckEnded();
         return encoder.TakeMessages();
       },
       py::arg("records"), py::kw_only(), py::arg("table") = py::none(), py::arg("plain") = false,
-      py::arg("texts") = "utf-8", py::arg("dictionary") = py::none(), Doc("encode"));
+      py::arg("texts") = "utf-8", py::arg("dictionary") = py::none(), py::arg("keys") = py::none(),
+      Doc("encode"));
 
   m.def(
       "trace",

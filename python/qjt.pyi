@@ -24,13 +24,21 @@ Geometry = Mapping[str, Any]
 TextMode = Literal["utf-8", "utf8", "latin1", "latin-1"]
 Table = Sequence[int]
 """256 integers 0..65535 in place of the default scramble table."""
+Keys = Tuple[int, int, int]
+"""Scrambling keys (first, second, period) in place of keys from the clock,
+so that the same records give the same bytes on every run: for tests and
+golden files (the keys travel in the message either way). first and second
+are 0..254 and period 2..254; first is not 67, second not 123, period not
+125."""
 
-def scramble(plain: bytes, *, table: Optional[Table] = None) -> bytes:
+def scramble(plain: bytes, *, table: Optional[Table] = None, keys: Optional[Keys] = None) -> bytes:
     """Scrambles a plain message text into its wire form.
 
-    The keys are drawn anew from the clock, as the encoder does; texts shorter
-    than 3 bytes come back unchanged. A last NUL is left out; any other NUL
-    raises ValueError.
+    The keys are drawn anew from the clock, as the encoder does, unless keys
+    gives them; texts shorter than 3 bytes come back unchanged. With keys,
+    only a plain message (it begins "C{" and ends "}") is scrambled; anything
+    else raises ValueError. A last NUL is left out; any other NUL raises
+    ValueError.
     """
 
 def unscramble(message: bytes, *, table: Optional[Table] = None) -> bytes:
@@ -42,11 +50,12 @@ def unscramble(message: bytes, *, table: Optional[Table] = None) -> bytes:
     """
 
 def encode(records: Iterable[Record], *, table: Optional[Table] = None, plain: bool = False,
-           texts: TextMode = "utf-8", dictionary: Optional["Dictionary"] = None) -> list[bytes]:
+           texts: TextMode = "utf-8", dictionary: Optional["Dictionary"] = None,
+           keys: Optional[Keys] = None) -> list[bytes]:
     """Encodes records into messages, one per EndTransaction.
 
     records: an iterable of dicts of the stream schema.
-    table, plain, texts, dictionary: as for Encoder.
+    table, plain, texts, dictionary, keys: as for Encoder.
     Raises ValueError naming the first bad or refused record's index, its
     call and the field or the reason (as the tool names its line), or the
     record that began a transaction the records do not end.
@@ -71,13 +80,16 @@ class Encoder:
     """
 
     def __init__(self, *, table: Optional[Table] = None, plain: bool = False,
-                 texts: TextMode = "utf-8", dictionary: Optional["Dictionary"] = None) -> None:
+                 texts: TextMode = "utf-8", dictionary: Optional["Dictionary"] = None,
+                 keys: Optional[Keys] = None) -> None:
         """A new encoder.
 
         table: 256 integers in place of the default scramble table.
         plain: give plain message texts instead of scrambled ones.
         texts: how str values become bytes, "utf-8" or "latin1" (bytes values
             are used as they are); a text holding a NUL is refused.
+        keys: scramble every message with these keys (see Keys) instead of
+            keys from the clock, for reproducible messages; not with plain.
         dictionary: the consumer's; when given, also refuse a setter not of
             its attribute's kind, an attribute its object's type does not
             list, an unknown object type and an enumerated value without a

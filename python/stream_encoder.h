@@ -11,12 +11,14 @@
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "python/records.h"
 #include "qjt/dictionary.h"
 #include "qjt/encoder.h"
+#include "qjt/scramble.h"
 #include "qjt/text_sink.h"
 #include "schema/message_stream.h"
 
@@ -24,9 +26,12 @@ namespace qjt::python {
 
 class StreamEncoder : public RecordTarget {
  public:
-  // "plain": keep the messages' plain texts instead of the scrambled ones.
-  // "dictionary" (may be null) must outlive the encoder.
-  StreamEncoder(const QJT_ScrambleTable& table, bool plain, const QJT_DTD* dictionary = nullptr);
+  // "plain": keep the messages' plain texts instead of the scrambled ones;
+  // else "keys", when given, scramble every message instead of keys from the
+  // clock. "dictionary" (may be null) must outlive the encoder.
+  // REQUIRES: not "plain" with "keys", and "keys" fit (QJT_ScrambleKeysFit).
+  StreamEncoder(const QJT_ScrambleTable& table, bool plain, const std::optional<QJT_ScrambleKeys>& keys,
+                const QJT_DTD* dictionary = nullptr);
 
   // Traces every call into "trace" (see cQJT_BufferEncoder::SetDump), which
   // must outlive the encoder; the trace is complete once it is destroyed.
@@ -48,7 +53,9 @@ class StreamEncoder : public RecordTarget {
   }
 
   cQJT_BufferEncoder encoder_;
-  schema::MessageStream stream_;
+  schema::MessageStream stream_;  // plain texts when "keys_" scramble them
+  std::optional<QJT_ScrambleKeys> keys_;
+  QJT_ScrambleTable table_;
   std::vector<pybind11::bytes> messages_;
 };
 

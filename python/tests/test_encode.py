@@ -152,6 +152,38 @@ def test_scramble_refuses_nul_and_passes_short_texts():
     assert qjt.unscramble(qjt.scramble(plain + b"\0") + b"\0") == plain  # as in the tool's files
 
 
+def test_keys_give_the_same_bytes_on_every_run():
+    keys = (1, 2, 3)
+    message = qjt.encode(STREAM, keys=keys)[0]
+    assert qjt.unscramble(message) == qjt.encode(STREAM, plain=True)[0]
+    assert qjt.encode(STREAM, keys=keys) == [message]
+    assert qjt.scramble(qjt.encode(STREAM, plain=True)[0], keys=keys) == message
+    with qjt.Encoder(keys=keys) as encoder:
+        for record in STREAM:
+            encoder.call(record)
+        assert encoder.finish() == message
+    assert qjt.encode(STREAM, keys=(1, 2, 4))[0] != message
+    table = [(i * 37 + 11) % 65536 for i in range(256)]
+    other = qjt.encode(STREAM, keys=keys, table=table)[0]
+    assert other != message and qjt.unscramble(other, table=table) == qjt.unscramble(message)
+
+
+@pytest.mark.parametrize("keys", [(67, 1, 2), (1, 123, 2), (1, 2, 125), (1, 2, 1), (255, 1, 2), (1, 2, 255),
+                                  (-1, 2, 3), (1, 2), (1, 2, 3, 4), "abc", (1.0, 2, 3), (True, 2, 3), 7])
+def test_keys_that_do_not_fit_every_message_are_refused(keys):
+    with pytest.raises(ValueError, match=r"keys must be three integers \(first, second, period\)"):
+        qjt.encode(STREAM, keys=keys)
+    with pytest.raises(ValueError, match="keys must be three integers"):
+        qjt.scramble(b"C{}", keys=keys)
+
+
+def test_keys_need_a_scrambled_message():
+    with pytest.raises(ValueError, match="plain=True"):
+        qjt.Encoder(plain=True, keys=(1, 2, 3))
+    with pytest.raises(ValueError, match='only a plain message .it begins "C{" and ends "}". is scrambled'):
+        qjt.scramble(b"not a message", keys=(1, 2, 3))
+
+
 def test_encoders_on_several_threads_are_independent():
     expected = qjt.encode(STREAM * 50, plain=True)
     results = [None] * 8

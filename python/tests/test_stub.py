@@ -11,7 +11,7 @@ HERE = os.path.dirname(__file__)
 STUB = os.path.join(HERE, "..", "qjt.pyi")
 sys.path.insert(0, os.path.join(HERE, ".."))
 import stub_docs  # noqa: E402  (beside the stub, not installed)
-STUB_ONLY = {"Record", "Text", "Uid", "Point", "Geometry", "TextMode", "Table", "Entry",
+STUB_ONLY = {"Record", "Text", "Uid", "Point", "Geometry", "TextMode", "Table", "Keys", "Entry",
              "DecodeTexts"}
 
 

@@ -76,6 +76,9 @@ def test_encode_gives_the_tools_bytes(case):
     assert tool("encode", "--plain", stream) == b"".join(m + b"\0" for m in qjt.encode(records, plain=True))
     scrambled = tool("encode", "--bare", stream).rstrip(b"\0")
     assert qjt.unscramble(scrambled) == qjt.encode(records, plain=True)[0]
+    # With the same keys, the scrambled bytes are the same too.
+    assert tool("encode", "--bare", "--keys", "1,2,3", stream) == \
+        b"".join(m + b"\0" for m in qjt.encode(records, keys=(1, 2, 3)))
 
 
 def test_decode_gives_the_tools_calls(case, tmp_path):
