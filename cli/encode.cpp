@@ -40,14 +40,12 @@ int Run(const Options& options) {
   OutputFile output(options.output);
   // Plain texts are for reading and editing by hand: never framed.
   const bool framed = !options.form.bare && !options.plain;
-  if (!options.dictionary.empty() && !framed) {
-    throw ToolError("--dictionary: the schema id travels in a frame, and --bare and --plain write none");
-  }
   MessageWriter writer(output.Stream(), framed, options.form.firstSequence);
   QJT_Dictionary dictionary;
   if (!options.dictionary.empty()) {
     dictionary = LoadDictionary(options.dictionary);
-    writer.SetSchema(QJT_DictionaryFingerprint(dictionary.GetDTD()));
+    // The schema id travels in a frame; --bare and --plain write none.
+    if (framed) writer.SetSchema(QJT_DictionaryFingerprint(dictionary.GetDTD()));
   }
   // Keys given scramble the plain text as the encoder would.
   EncodeStream(
@@ -78,8 +76,9 @@ RunSubcommand Declare(CLI::App& command) {
       "attribute 0, 993..999 or negative, no deletion of 998 or 32767, no NUL in a text): any "
       "other call is refused with its line and the reason (status 2). With --dictionary each call "
       "must also fit the consumer's dictionary (a setter of its attribute's kind, an attribute its "
-      "object's type lists, a known object type, an enumerated value with a name), and each frame "
-      "carries the dictionary's fingerprint (qjt dictionary --fingerprint) as its schema id.");
+      "object's type lists, a known object type, an enumerated value with a name), each frame "
+      "carries the dictionary's fingerprint (qjt dictionary --fingerprint) as its schema id, and the "
+      "object records of decode --objects are read as the calls they gather.");
   AddInput(command, options->input, "The stream, JSON Lines");
   AddOutput(command, options->output);
   command.add_flag("--plain", options->plain,

@@ -1,10 +1,12 @@
 #include "cli/stream_input.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cli/files.h"
 #include "cli/tool_error.h"
+#include "qjt/dictionary_index.h"
 #include "schema/message_stream.h"
 #include "schema/stream_schema.h"
 
@@ -13,7 +15,14 @@ namespace qjt::cli {
 void EncodeStream(const std::string& path, QJT_JsonTexts texts, cQJT_BufferEncoder& encoder, bool plain,
                   const std::function<void(QJT_String&)>& message, const QJT_DTD* dictionary) {
   InputFile input(path);
-  QJT_JsonStreamReader reader(input.Stream(), texts);
+  // With the dictionary the reader takes object records too (decode
+  // --objects), each attribute set in the kind the dictionary gives it.
+  std::optional<QJT_DictionaryIndex> names;
+  if (dictionary != nullptr) names.emplace(*dictionary);
+  QJT_JsonReadOptions options;
+  options.texts = texts;
+  options.names = names ? &*names : nullptr;
+  QJT_JsonStreamReader reader(input.Stream(), options);
   schema::MessageStream stream(encoder, plain, "line", dictionary);
   // The place of the line read last, spelled only for an error.
   const auto at = [&] { return input.Name() + ":" + std::to_string(reader.Line()) + ": "; };

@@ -98,7 +98,11 @@ TEST(ToolVersions, FramesCarryTheFingerprintThatDecodeChecks) {
   EXPECT_EQ(1, strict.status);
   EXPECT_NE(std::string::npos, strict.out.find("{\"result\":1")) << strict.out;
   EXPECT_NE(std::string::npos, strict.err.find(told)) << strict.err;
-  EXPECT_EQ(2, Qjt("encode " + kStream + " --bare --dictionary " + kDictionary).status);
+  // Unframed messages carry no schema id, but the dictionary still checks
+  // their calls.
+  const Result plain = Qjt("encode " + kStream + " --plain --dictionary " + kDictionary);
+  EXPECT_EQ(0, plain.status) << plain.err;
+  EXPECT_EQ(Qjt("encode " + kStream + " --plain").out, plain.out);
 }
 
 TEST(ToolVersions, CensusOfTheExampleUnderItsDictionaryAndAShiftedOne) {
