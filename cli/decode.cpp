@@ -33,6 +33,23 @@ namespace qjt::cli::decode {
 
 namespace {
 
+// A message unscrambled with a table other than its writer's reads as
+// noise from its third byte on, so a fault there may be the table's.
+constexpr const char* kOtherTable = "; a scramble table other than the writer's (--table) gives this too";
+constexpr std::int64_t kStartBytes = 8;
+
+bool AtTheStart(const QJT_DecodeReport& report) {
+  switch (report.fault) {
+    case QJT_FaultTextEnds:
+    case QJT_FaultUnexpectedByte:
+    case QJT_FaultBadNumber:
+    case QJT_FaultValueForm:
+      return report.offset < kStartBytes;
+    default:
+      return false;
+  }
+}
+
 struct Options {
   std::string input;
   std::string output;
@@ -132,6 +149,7 @@ int Run(const Options& options) {
   QJT_FilterBits filterBits;
   if (!options.filter.empty()) filterBits = LoadFilter(options.filter, dictionary);
   InputFile input(options.input);
+  input.Expect(options.plain ? Content::kPlainMessages : Content::kMessages);
   MessageReader reader(input.Stream(), options.plain);
   OutputFile output(options.output);
 
@@ -204,6 +222,7 @@ int Run(const Options& options) {
         decoder.Decode(message.data(), receiver, &report, delivery, options.limits);
       }
       line = static_cast<const char*>(QJT_ReportLine(report));
+      if (!plain && AtTheStart(report)) line += kOtherTable;
     }
     // With --strict a dropped value makes the message's result 1.
     if (options.strict && report.result == 0 && (report.noKindDropped != 0 || report.formDropped != 0)) {

@@ -27,6 +27,7 @@ bool IsWarning(const std::string& problem) { return problem.find(": warning: ") 
 
 QJT_Dictionary LoadDictionary(const std::string& path, std::vector<std::string>* problems, bool allowDrops) {
   InputFile file(path);
+  file.Expect(Content::kJson);
   QJT_Dictionary dictionary;
   std::vector<std::string> found;
   const bool loaded = QJT_JsonLoadDictionary(file.ReadAll(), &dictionary, &found, allowDrops);
@@ -48,6 +49,7 @@ std::string FingerprintText(std::uint64_t fingerprint) {
 
 QJT_FilterBits LoadFilter(const std::string& path, const QJT_Dictionary& dictionary) {
   InputFile file(path);
+  file.Expect(Content::kJson);
   QJT_FilterBits bits;
   std::vector<std::string> problems;
   if (!QJT_JsonLoadFilter(file.ReadAll(), dictionary.GetDTD(), &bits, &problems))

@@ -1,9 +1,11 @@
 #include "cli/files.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "cli/tool_error.h"
@@ -20,11 +23,74 @@ namespace qjt::cli {
 
 std::string DisplayName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 
+// The first bytes of an input, read to tell its kind, and then the rest
+// of it: a stream buffer that gives what it read and then reads on from
+// "rest", as much as one read gives each time, so that a pipe is never
+// waited on for more than it has.
+class InputFile::Head : public std::streambuf {
+ public:
+  explicit Head(std::streambuf* rest) : rest_(rest) { Fill(); }
+  std::string_view Bytes() const {
+    return std::string_view(eback(), static_cast<std::size_t>(egptr() - eback()));
+  }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() == egptr() && !Fill()) return traits_type::eof();
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  static constexpr std::streamsize kMostAtOnce = 4096;
+
+  bool Fill() {
+    if (traits_type::eq_int_type(rest_->sgetc(), traits_type::eof())) return false;
+    const std::streamsize ready = std::min(kMostAtOnce, std::max<std::streamsize>(1, rest_->in_avail()));
+    buffer_.resize(static_cast<std::size_t>(ready));
+    buffer_.resize(static_cast<std::size_t>(rest_->sgetn(buffer_.data(), ready)));
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
+    return !buffer_.empty();
+  }
+
+  std::streambuf* rest_;
+  std::vector<char> buffer_;
+};
+
+namespace {
+
+// Whether the tool was started with standard input closed, seen before it
+// opens a file of its own (which could take that descriptor).
+const bool stdinClosed = fcntl(STDIN_FILENO, F_GETFD) == -1 && errno == EBADF;
+bool stdinTaken = false;
+
+}  // namespace
+
 InputFile::InputFile(const std::string& path) : name_(DisplayName(path)), stream_(&std::cin) {
-  if (path == "-") return;
+  struct stat status {};
+  if (path == "-") {
+    if (stdinTaken) throw ToolError("- is given twice: standard input can be read only once");
+    stdinTaken = true;
+    if (stdinClosed || fstat(STDIN_FILENO, &status) != 0)
+      throw ToolError(name_ + ": standard input is closed");
+    if (S_ISDIR(status.st_mode)) throw ToolError(name_ + ": is a directory, not a file");
+    return;
+  }
+  if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    throw ToolError(path + ": is a directory, not a file");
+  }
   file_.open(path, std::ios::binary);
   if (!file_) throw ToolError(path + ": cannot open: " + std::strerror(errno));
   stream_ = &file_;
+}
+
+InputFile::~InputFile() = default;
+
+void InputFile::Expect(Content wanted) {
+  head_ = std::make_unique<Head>(stream_->rdbuf());
+  headed_ = std::make_unique<std::istream>(head_.get());
+  stream_ = headed_.get();
+  const std::string refusal = Refusal(wanted, Sniff(head_->Bytes()));
+  if (!refusal.empty()) throw ToolError(name_ + ": " + refusal);
 }
 
 std::string InputFile::ReadAll() {
@@ -122,6 +188,7 @@ void OutputFile::Commit() {
 QJT_ScrambleTable LoadScrambleTable(const std::string& path) {
   if (path.empty()) return QJT_DefaultScrambleTable();
   InputFile file(path);
+  file.Expect(Content::kJson);
   QJT_ScrambleTable table{};
   std::string error;
   if (!QJT_JsonReadScrambleTable(file.ReadAll(), table, error)) throw ToolError(file.Name() + ": " + error);

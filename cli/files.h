@@ -17,6 +17,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/sniff.h"
 #include "cli/temporary_file.h"
 #include "qjt/scramble.h"
 
@@ -27,17 +28,32 @@ std::string DisplayName(const std::string& path);
 
 class InputFile {
  public:
-  // Throws ToolError when "path" cannot be opened.
+  // Throws ToolError when "path" cannot be opened, names a directory, is
+  // "-" with standard input closed, or is "-" a second time (standard input
+  // can be read only once).
   explicit InputFile(const std::string& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
   std::istream& Stream() { return *stream_; }
   const std::string& Name() const { return name_; }
+  // Throws ToolError, with one line saying what the file looks like, when
+  // its first bytes show it is not "wanted" (see cli/sniff.h). Reads no
+  // more than the bytes at hand (one read), which Stream still gives.
+  // REQUIRES: nothing was read yet.
+  void Expect(Content wanted);
   // The whole content (for JSON documents).
   std::string ReadAll();
 
  private:
+  class Head;
+
   std::string name_;
   std::ifstream file_;
   std::istream* stream_;
+  std::unique_ptr<Head> head_;  // after Expect: the first bytes, then the rest
+  std::unique_ptr<std::istream> headed_;
 };
 
 class OutputFile {

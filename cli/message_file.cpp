@@ -152,6 +152,7 @@ int RewriteMessages(const std::string& input, const std::string& output, bool pl
                     const MessageForm& form,
                     const std::function<void(char* message, std::size_t length)>& change) {
   InputFile in(input);
+  in.Expect(plainInput ? Content::kPlainMessages : Content::kMessages);
   MessageReader reader(in.Stream(), plainInput);
   OutputFile file(output);
   MessageWriter writer(file.Stream(), !form.bare, form.firstSequence);

@@ -15,6 +15,7 @@ namespace qjt::cli {
 void EncodeStream(const std::string& path, QJT_JsonTexts texts, cQJT_BufferEncoder& encoder, bool plain,
                   const std::function<void(QJT_String&)>& message, const QJT_DTD* dictionary) {
   InputFile input(path);
+  input.Expect(Content::kJsonLines);
   // With the dictionary the reader takes object records too (decode
   // --objects), each attribute set in the kind the dictionary gives it.
   std::optional<QJT_DictionaryIndex> names;

@@ -484,6 +484,78 @@ TEST(Tool, DamageIsAFaultAndTheResultLineSaysWhy) {
   }
 }
 
+TEST(Tool, AnInputOfTheWrongKindIsNamedForWhatItIs) {
+  const std::string framed = qjt_test::ScratchPath("kinds.framed");
+  const std::string bare = qjt_test::ScratchPath("kinds.msg");
+  ASSERT_EQ(Qjt("encode " + kStream + " -o " + framed).status, 0);
+  ASSERT_EQ(Qjt("encode --bare " + kStream + " -o " + bare).status, 0);
+  const std::string plain = Write("kinds.plain", Qjt("encode --plain " + kStream).out);
+  const std::string text = Write("kinds.txt", "Notes on the feeder\nsecond line\n");
+  const std::string folder = qjt_test::ScratchPath("kinds.d");
+  mkdir(folder.c_str(), 0777);
+  const std::string dictionary = " --dictionary " + kDictionary;
+  struct Row {
+    std::string args;   // a shell command line after "qjt "
+    std::string error;  // the whole of standard error after "qjt: "
+  };
+  const Row rows[] = {
+      {"decode " + folder + dictionary, folder + ": is a directory, not a file"},
+      {"encode - < " + folder, "<stdin>: is a directory, not a file"},
+      {"encode - <&-", "<stdin>: standard input is closed"},
+      {"decode - --dictionary - < " + kDictionary, "- is given twice: standard input can be read only once"},
+      {"decode " + kStream + dictionary,
+       kStream + ": not a message file (it looks like JSON Lines: encode reads a stream)"},
+      {"unscramble " + kDictionary, kDictionary + ": not a message file (it looks like JSON)"},
+      {"decode " + text + dictionary, text + ": not a message file (it looks like a plain text)"},
+      {"decode " + plain + dictionary,
+       plain + ": not scrambled messages (it looks like plain messages: decode --plain reads them)"},
+      {"decode --plain " + bare + dictionary,
+       bare + ": not plain messages (it looks like scrambled messages: unscramble makes them plain)"},
+      {"scramble " + bare,
+       bare + ": not plain messages (it looks like scrambled messages: unscramble makes them plain)"},
+      {"encode " + bare,
+       bare + ": not a JSON Lines stream (it looks like scrambled messages: decode reads messages)"},
+      {"trace " + framed,
+       framed + ": not a JSON Lines stream (it looks like a framed message file: decode reads messages)"},
+      {"encode " + plain,
+       plain + ": not a JSON Lines stream (it looks like plain messages: decode reads messages)"},
+      {"encode " + text, text + ": not a JSON Lines stream (it looks like a plain text)"},
+      {"decode " + bare + " --dictionary " + bare, bare + ": not JSON (it looks like scrambled messages)"},
+      {"encode --table " + framed + " " + kStream,
+       framed + ": not JSON (it looks like a framed message file)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args);
+    const Result run = Qjt(row.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "qjt: " + row.error + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+  // Each kind is still read where it belongs, from a file and from a pipe.
+  EXPECT_EQ(Qjt("decode " + framed + dictionary).status, 0);
+  EXPECT_EQ(Qjt("decode - " + dictionary + " < " + bare).status, 0);
+  EXPECT_EQ(Qjt("decode --plain " + plain + dictionary).status, 0);
+  EXPECT_EQ(Shell("cat " + kStream + " | " + kTool + " encode --plain -").out,
+            Qjt("encode --plain " + kStream).out);
+}
+
+TEST(Tool, AFaultAtTheStartOfAMessageNamesTheTableAsOnePossibleCause) {
+  std::string table = "[";
+  for (int i = 0; i < 256; ++i) table += std::to_string((i * 7 + 3) % 65536) + (i < 255 ? "," : "]");
+  const std::string other = Write("other.table", table);
+  const std::string message = qjt_test::ScratchPath("other-table.msg");
+  ASSERT_EQ(Qjt("encode --table " + other + " " + kStream + " -o " + message).status, 0);
+  const Result wrong = Qjt("decode " + message + " --dictionary " + kDictionary);
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_NE(wrong.err.find("; a scramble table other than the writer's (--table) gives this too\n"),
+            std::string::npos)
+      << wrong.err;
+  EXPECT_EQ(wrong.err.find('\n'), wrong.err.size() - 1) << wrong.err;  // one line
+  const Result right = Qjt("decode --table " + other + " " + message + " --dictionary " + kDictionary);
+  EXPECT_EQ(right.status, 0) << right.err;
+  EXPECT_EQ(right.err, "");
+}
+
 TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
   struct Row {
     const char* subcommand;  // FILE stands for the bad file
@@ -547,8 +619,8 @@ TEST(Tool, BadInputGetsStatusTwoAndOneLineNamingThePlace) {
       {"scramble --keys 1,2,3, FILE", "C{e+{}}", "--keys: \"1,2,3,\" is not three numbers K1,K2,K3"},
       {"encode --keys 67,2,3 STREAM", "", "--keys: 67,2,3 do not fit every message"},
       {"scramble --keys 1,2,125 FILE", "C{e+{}}", "--keys: 1,2,125 do not fit every message"},
-      {"scramble --keys 1,2,3 FILE", "xyz", "FILE: --keys needs plain messages"},
-      {"unscramble FILE -o /nonexistent/dir/out", "C{e+{}}",
+      {"scramble --keys 1,2,3 FILE", "C{x", "FILE: --keys needs plain messages"},
+      {"unscramble MESSAGE -o /nonexistent/dir/out", "",
        "/nonexistent/dir/out: cannot create a file beside it"},
   };
   const std::string message = qjt_test::ScratchPath("good.msg");
