@@ -4,6 +4,7 @@
 // and a mistyped name answered with the nearest known one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace {
 
 using qjt_test::Qjt;
 using qjt_test::Result;
+using qjt_test::Shell;
 
 // The subcommands qjt --help lists, in its order.
 std::vector<std::string> Subcommands() {
@@ -111,6 +113,76 @@ TEST(ToolHelp, AMistakeInTheCommandLineNamesTheNearestNameAndTheHelpToRead) {
     EXPECT_EQ(run.err, "qjt: " + row.error + "\n");
     EXPECT_EQ(run.out, "");
   }
+}
+
+// The option names of a subcommand's help ("-o,--output FILE", "--plain").
+std::vector<std::string> OptionLabels(const std::string& help) {
+  std::istringstream lines(help);
+  std::vector<std::string> labels;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  -", 0) != 0) continue;
+    std::string label = line.substr(2, line.find("  ", 2) - 2);
+    labels.push_back(label.substr(0, label.find(' ')));
+  }
+  return labels;
+}
+
+// "text" as the manual page spells a name: its dashes as minus signs.
+std::string Roff(std::string text) {
+  for (std::size_t at = 0; (at = text.find('-', at)) != std::string::npos; at += 2) text.insert(at, "\\");
+  return text;
+}
+
+TEST(ToolHelp, TheManualPageHasEverySubcommandAndOptionOfTheHelp) {
+#if defined(QJT_MAN_PAGE)
+  const std::string page = qjt_test::ReadFile(QJT_MAN_PAGE);
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page.rfind(".TH QJT 1 \"\" \"qjt " QJT_VERSION_STRING "\"", 0), 0u);
+  for (const std::string& name : Subcommands()) {
+    SCOPED_TRACE(name);
+    const std::size_t start = page.find(".SS \"qjt " + name + " ");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = std::min(page.find("\n.SS ", start + 1), page.find("\n.SH ", start + 1));
+    const std::string section = page.substr(start, end - start);
+    for (const std::string& label : OptionLabels(Qjt(name + " --help").out)) {
+      EXPECT_NE(section.find("\\fB" + Roff(label) + "\\fR"), std::string::npos) << label;
+    }
+  }
+  EXPECT_NE(page.find("Exit status: 0 done"), std::string::npos);
+#else
+  GTEST_SKIP() << "the manual page is made only when Python 3 is found";
+#endif
+}
+
+TEST(ToolHelp, BashCompletionOffersWhatTheHelpNames) {
+  // Runs the completion function as bash would for the words typed.
+  const auto complete = [](const std::string& words) {
+    return Shell("bash -c 'source " QJT_COMPLETION "; COMP_WORDS=(" + qjt_test::kTool + " " + words +
+                 "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _qjt; echo \"${COMPREPLY[*]}\"'")
+        .out;
+  };
+  struct Row {
+    std::string words;  // after the tool; the last is the one completed ("" for none yet)
+    std::string offered;
+  };
+  const Row rows[] = {
+      {"dec", "decode\n"},
+      {"help unscr", "unscramble\n"},
+      {"--vers", "--version\n"},
+      {"decode --dict", "--dictionary\n"},
+      {"encode --pl", "--plain\n"},
+      {"decode --texts \"\"", "utf-8 latin1\n"},
+      {"decode --format \"\"", "jsonl trace\n"},
+      {"encode " + qjt_test::kExamples + "/stream.j", qjt_test::kStream + "\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.words);
+    EXPECT_EQ(complete(row.words), row.offered);
+  }
+  // Every subcommand of the help, and nothing else.
+  std::string all;
+  for (const std::string& name : Subcommands()) all += (all.empty() ? "" : " ") + name;
+  EXPECT_EQ(complete("\"\""), all + "\n");
 }
 
 }  // namespace
