@@ -4,7 +4,8 @@
 #   ./build.sh test      build with warnings as errors and run every test
 #   ./build.sh asan      the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./build.sh format    fail when a source is not formatted with .clang-format
-#   ./build.sh install   install into a scratch prefix and build an outside project against it
+#   ./build.sh install PREFIX  build (no tests) and install into PREFIX (build dir build-install/)
+#   ./build.sh install-check   install into a scratch prefix and build an outside project against it
 #   ./build.sh fuzz [s] [json|frame]  run the decoder's (or the JSON, or the frame) fuzz target for s s
 #   ./build.sh bench     build and run the benchmarks
 #   ./build.sh bench-python  time the Python module against json and msgpack
@@ -85,6 +86,18 @@ case "${1:-}" in
     git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
     ;;
   install)
+    if [ $# -ne 2 ] || [ -z "$2" ]; then
+      echo "usage: ./build.sh install PREFIX (e.g. ./build.sh install /usr/local or \$HOME/.local)" >&2
+      exit 2
+    fi
+    prefix=$(realpath -m "$2")
+    need "${base_packages[@]}" "${python_packages[@]}"
+    configure build-install -DQJT_BUILD_TESTS=OFF -DQJT_BUILD_EXAMPLES=OFF -DCMAKE_INSTALL_PREFIX="$prefix"
+    cmake --build build-install -j "$JOBS"
+    cmake --install build-install
+    echo "build.sh: installed into $prefix"
+    ;;
+  install-check)
     need "${base_packages[@]}" "${python_packages[@]}" pkg-config binutils
     tools/check_install.sh
     ;;
@@ -149,7 +162,7 @@ case "${1:-}" in
     echo "API reference: build-docs/html/index.html"
     ;;
   *)
-    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -2,7 +2,7 @@
 # Installs qjt into a scratch prefix, then checks what a user of the installed
 # package sees: find_package(qjt) with qjt::qjt, qjt::json and qjt::view,
 # pkg-config for each, the exported symbols of the shared libraries (exported classes only,
-# no internals), bin/qjt, and the Python module in the prefix's package folder. The
+# no internals), bin/qjt with its manual page and bash completion, and the Python module in the prefix's package folder. The
 # outside projects set no language level and find libqjt.so.1 at run time
 # through their run path alone; every installed header compiles on its own,
 # through -I, without a warning under -Wall -Wextra -Wpedantic -Wshadow. A
@@ -75,6 +75,8 @@ module=$(find "$work/prefix" -name 'qjt.cpython-*.so' | head -1)
 PYTHONPATH="$(dirname "$module")" /usr/bin/python3 -c \
   'import qjt; m = qjt.encode([{"call": "EndTransaction"}], plain=True); assert m == [b"}"], m'
 [ -x "$work/prefix/bin/qjt" ] || { echo "bin/qjt is not installed"; exit 1; }
+[ -f "$work/prefix/share/man/man1/qjt.1" ] || { echo "the qjt(1) manual page is not installed"; exit 1; }
+[ -f "$work/prefix/share/bash-completion/completions/qjt" ] || { echo "the bash completion is not installed"; exit 1; }
 printf '{"call":"StartTransaction"}\n{"call":"EndTransaction"}\n' | "$work/prefix/bin/qjt" encode --plain - |
   cmp -s - <(printf 'C{e+{}}\0') || { echo "the installed qjt does not encode"; exit 1; }
 json=$(readlink -f "$libdir/libqjt-json.so")
