@@ -73,7 +73,7 @@ module=$(find "$work/prefix" -name 'qjt.cpython-*.so' | head -1)
 [ -n "$module" ] || { echo "the Python module is not installed"; exit 1; }
 [ -f "$(dirname "$module")/qjt.pyi" ] || { echo "the Python module's stub is not installed"; exit 1; }
 PYTHONPATH="$(dirname "$module")" /usr/bin/python3 -c \
-  'import qjt; m = qjt.encode([{"call": "EndTransaction"}], plain=True); assert m == [b"}"], m'
+  'import qjt; m = qjt.encode([{"call": "StartTransaction"}, {"call": "EndTransaction"}], plain=True); assert m == [b"C{e+{}}"], m'
 [ -x "$work/prefix/bin/qjt" ] || { echo "bin/qjt is not installed"; exit 1; }
 [ -f "$work/prefix/share/man/man1/qjt.1" ] || { echo "the qjt(1) manual page is not installed"; exit 1; }
 [ -f "$work/prefix/share/bash-completion/completions/qjt" ] || { echo "the bash completion is not installed"; exit 1; }
