@@ -134,43 +134,81 @@ double DivideByPowerOfTen(std::uint64_t m, std::ptrdiff_t k) {
 }
 #endif
 
-}  // namespace
+// The writer's usual form: an optional "-", digits and a fraction. Scans it
+// from "p" to its end, with the count of its digits and of the fraction's;
+// with "kValue", gathers its digits as an integer in "m" (wrapping past 19
+// digits, which are then not used).
+struct UsualForm {
+  const char* end;
+  std::ptrdiff_t count;
+  std::ptrdiff_t fraction;
+  std::uint64_t m;
+  // Not the usual form: no digit, or an exponent or hex prefix follows.
+  bool Other() const {
+    const char next = static_cast<char>(*end | 0x20);  // 'e' and 'x' in either case
+    return count == 0 || next == 'e' || next == 'x';
+  }
+  // Read exactly by the one pass below.
+  bool Short() const { return count <= 19 && fraction <= kMaxFraction; }
+};
 
-// The writer's usual form, an optional "-", digits and a fraction, is read
-// in one pass: its digits as an integer m and the fraction's length k. When
-// m is at most 2^53 and k at most 22, both m and 10^k are exact doubles and
-// one division rounds m / 10^k correctly, as strtod does; up to 19 digits,
-// an integer division of m scaled up by 5^k and the rounding of its
-// quotient do. A digit run too long for that is handed to from_chars as it
-// stands; an exponent, a hex prefix and every other form go the general way.
-double ReadDouble(const char*& p) {
-  const char* q = p;
-  const bool negative = *q == '-';
-  if (negative) ++q;
+template <bool kValue>
+UsualForm ScanUsual(const char* q) {
+  if (*q == '-') ++q;
   const char* const digits = q;
-  std::uint64_t m = 0;  // wraps past 19 digits, which are then not used
-  for (; IsDigit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+  std::uint64_t m = 0;
+  for (; IsDigit(*q); ++q) {
+    if (kValue) m = m * 10 + static_cast<unsigned>(*q - '0');
+  }
   std::ptrdiff_t count = q - digits;
   std::ptrdiff_t fraction = 0;
   if (*q == '.') {
     const char* const point = ++q;
-    for (; IsDigit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+    for (; IsDigit(*q); ++q) {
+      if (kValue) m = m * 10 + static_cast<unsigned>(*q - '0');
+    }
     fraction = q - point;
     count += fraction;
   }
-  const char next = static_cast<char>(*q | 0x20);  // 'e' and 'x' in either case
-  if (count == 0 || next == 'e' || next == 'x') return ReadGeneral(p);
-  if (count <= 19 && fraction <= kMaxFraction) {
+  return UsualForm{q, count, fraction, m};
+}
+
+}  // namespace
+
+// The usual form is read in one pass: its digits as an integer m and the
+// fraction's length k. When m is at most 2^53 and k at most 22, both m and
+// 10^k are exact doubles and one division rounds m / 10^k correctly, as
+// strtod does; up to 19 digits, an integer division of m scaled up by 5^k
+// and the rounding of its quotient do. A digit run too long for that is
+// handed to from_chars as it stands; an exponent, a hex prefix and every
+// other form go the general way.
+double ReadDouble(const char*& p) {
+  const UsualForm form = ScanUsual<true>(p);
+  if (form.Other()) return ReadGeneral(p);
+  if (form.Short()) {
+    const std::uint64_t m = form.m;
+    const std::ptrdiff_t fraction = form.fraction;
 #if defined(__SIZEOF_INT128__)
     const double magnitude = m <= kExactInteger ? static_cast<double>(m) / kPowersOfTen[fraction]
                                                 : DivideByPowerOfTen(m, fraction);
 #else
-    if (m > kExactInteger) return ReadMeasured(p, q);
+    if (m > kExactInteger) return ReadMeasured(p, form.end);
     const double magnitude = static_cast<double>(m) / kPowersOfTen[fraction];
 #endif
-    p = q;
+    const bool negative = *p == '-';
+    p = form.end;
     return negative ? -magnitude : magnitude;
   }
-  return ReadMeasured(p, q);
+  return ReadMeasured(p, form.end);
 }
+
+void SkipDouble(const char*& p) {
+  const UsualForm form = ScanUsual<false>(p);
+  if (form.Other() || !form.Short()) {
+    ReadDouble(p);
+    return;
+  }
+  p = form.end;
+}
+
 }  // namespace qjt

@@ -13,6 +13,10 @@ namespace qjt {
 // read. Thread-safe; errno is left as it was.
 double ReadDouble(const char*& p);
 
+// Leaves "p" where ReadDouble leaves it, for a reader that only checks a
+// text: the writer's usual form is passed over without converting it.
+void SkipDouble(const char*& p);
+
 }  // namespace qjt
 
 #endif  // QJT_CODEC_FLOAT_READ_H

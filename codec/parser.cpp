@@ -19,7 +19,6 @@
 #include "format/base64.h"
 #include "format/format.h"
 #include "qjt/geometry.h"
-#include "qjt/input_base.h"
 
 namespace qjt {
 namespace {
@@ -85,16 +84,79 @@ inline Key ReadKey(const char*& p) {
 #define QJT_COLD
 #endif
 
-// The receiver of a check: final, so its calls are direct calls to the
-// do-nothing ones of QJT_InputBase.
-class NoReceiver final : public QJT_InputBase {};
+// The receiver of a check: every call an inline no-op, so that a check
+// makes none (and lends no text or geometry).
+struct NoReceiver {
+  int OnStartTransaction(unsigned short) { return 0; }
+  template <class... A>
+  void OnEndTransaction(const A&...) {}
+  template <class... A>
+  void OnStartCommand(const A&...) {}
+  template <class... A>
+  void OnEndCommand(const A&...) {}
+  template <class... A>
+  void OnAddObject(const A&...) {}
+  template <class... A>
+  void OnModifyObject(const A&...) {}
+  template <class... A>
+  void OnDeleteObject(const A&...) {}
+  template <class... A>
+  void OnEndObjectUpdate(const A&...) {}
+  template <class... A>
+  void OnAddChildRelation(const A&...) {}
+  template <class... A>
+  void OnAddStrongChildRelation(const A&...) {}
+  template <class... A>
+  void OnAddParentRelation(const A&...) {}
+  template <class... A>
+  void OnAddStrongParentRelation(const A&...) {}
+  template <class... A>
+  void OnDeleteRelation(const A&...) {}
+  template <class... A>
+  void OnAddGeometry(const A&...) {}
+  template <class... A>
+  void OnDeleteGeometry(const A&...) {}
+  template <class... A>
+  void OnDeleteAttribute(const A&...) {}
+  template <class... A>
+  void OnSetAttributeChar(const A&...) {}
+  template <class... A>
+  void OnSetAttributeShort(const A&...) {}
+  template <class... A>
+  void OnSetAttributeLong(const A&...) {}
+  template <class... A>
+  void OnSetAttributeString(const A&...) {}
+  template <class... A>
+  void OnSetAttributeDouble(const A&...) {}
+  template <class... A>
+  void OnSetAttributePoint(const A&...) {}
+  template <class... A>
+  void OnSetAttributeUID(const A&...) {}
+  template <class... A>
+  void OnSetAttributeBool(const A&...) {}
+  template <class... A>
+  void OnSetAttributeMeasure(const A&...) {}
+  template <class... A>
+  void OnSetAttributeDMeasure(const A&...) {}
+  template <class... A>
+  void OnSetAttributeAngle(const A&...) {}
+};
+
+// The geometry of a check, which builds none.
+struct NoGeometry {
+  explicit NoGeometry(QJT_Geometry::geom_type) {}
+  void SetLayer(std::int32_t) {}
+  void SetWidth(std::int32_t) {}
+};
 
 // Where a fault stands is known at the place that finds it, so each reading
 // step is told the kind of record it reads (a constant once inlined); the
 // object and attribute numbers are the only state kept for the report.
 //
 // Receiver is QJT_InputInterface to deliver, or NoReceiver to check: a
-// check reads and judges every byte alike but builds no geometry.
+// check reads and judges every byte alike but converts no value it need
+// not report (only keys and object headers), copies no text and builds no
+// geometry.
 template <class Receiver>
 class Parser {
   static constexpr bool kDelivers = !std::is_same<Receiver, NoReceiver>::value;
@@ -206,13 +268,20 @@ class Parser {
   }
 
   // The one reader of the message's integers: "Get" reads the form of one
-  // field at "p" (codec/base64.h). A number wider than its field leaves its
-  // first digit in "wide", unless an earlier number of the record did.
-  template <typename T, T (*Get)(const char*&, bool&)>
+  // field at "p" (codec/base64.h); without "kValue" it is passed over by
+  // "Pass", which judges its width alike, and read as 0. A number wider
+  // than its field leaves its first digit in "wide", unless an earlier
+  // number of the record did.
+  template <typename T, T (*Get)(const char*&, bool&), void (*Pass)(const char*&, bool&), bool kValue>
   static T Number(const char*& p, const char*& wide) {
     const char* const first = p;
     bool over = false;
-    const T value = Get(p, over);
+    T value{};
+    if (kValue) {
+      value = Get(p, over);
+    } else {
+      Pass(p, over);
+    }
     if (over && wide == nullptr) wide = first;
     return value;
   }
@@ -245,26 +314,31 @@ class Parser {
   }
 
   static char Char(const char*& p, const char*& wide) {
-    return Number<char, cBase64::GetCharChecked>(p, wide);
+    return Number<char, cBase64::GetCharChecked, cBase64::SkipChar, kDelivers>(p, wide);
   }
+  template <bool kValue = kDelivers>
   static short Short(const char*& p, const char*& wide) {
-    return Number<short, cBase64::GetShortChecked>(p, wide);
+    return Number<short, cBase64::GetShortChecked, cBase64::SkipShort, kValue>(p, wide);
   }
   static unsigned short UShort(const char*& p, const char*& wide) {
-    return Number<unsigned short, cBase64::GetUShortChecked>(p, wide);
+    return Number<unsigned short, cBase64::GetUShortChecked, cBase64::SkipShort, kDelivers>(p, wide);
   }
   static std::int32_t Long(const char*& p, const char*& wide) {
-    return Number<std::int32_t, cBase64::GetLongChecked>(p, wide);
+    return Number<std::int32_t, cBase64::GetLongChecked, cBase64::SkipLong, kDelivers>(p, wide);
   }
+  template <bool kValue = kDelivers>
   static std::uint64_t Id(const char*& p, const char*& wide) {
-    return Number<std::uint64_t, cBase64::GetIdChecked>(p, wide);
+    return Number<std::uint64_t, cBase64::GetIdChecked, cBase64::SkipId, kValue>(p, wide);
   }
 
+  // With "kValue", the UID is read even by a check (an object header's,
+  // which a fault inside the object reports).
+  template <bool kValue = kDelivers>
   bool ReadUID(const char*& p, QJT_UID& uid, QJT_RecordKind record) {
     const char* wide = nullptr;
-    uid.type = Short(p, wide);
+    uid.type = Short<kValue>(p, wide);
     if (!Expect(p, ',', record)) return false;
-    uid.id = Id(p, wide);
+    uid.id = Id<kValue>(p, wide);
     return Expect(p, '}', record) && Fits(wide, record);
   }
 
@@ -275,32 +349,36 @@ class Parser {
     return true;
   }
 
-  // Unescapes a text value into text_, up to its "}" (left for the expect)
-  // or the end of the text. Runs without a "\" are appended whole. A text
-  // longer than the limit clears "ok" and is skipped past its "}".
+  // Unescapes a text value into text_ (a check only counts its bytes), up
+  // to its "}" (left for the expect) or the end of the text. Runs without a
+  // "\" are appended whole. A text longer than the limit clears "ok" and is
+  // skipped past its "}".
   const char* ReadText(const char* p, bool& ok) {
     const char* const value = p;
-    text_.clear();
+    if (kDelivers) text_.clear();
+    std::size_t size = 0;
     const std::size_t limit = limits_.textBytes;
     for (;;) {
       const char* run = p;
       char c;
       while ((c = *p) != '\0' && c != '}' && c != '\\') ++p;
       const auto length = static_cast<std::size_t>(p - run);
-      if (length > limit - text_.size()) {
+      if (length > limit - size) {
         ok = false;
         return LimitReached(value, p, QJT_RecordAttribute);
       }
-      text_.append(run, length);
+      if (kDelivers) text_.append(run, length);
+      size += length;
       if (c != '\\') return p;
-      if (text_.size() == limit) {
+      if (size == limit) {
         ok = false;
         return LimitReached(value, p,
                             QJT_RecordAttribute);  // from the "\", which the skip reads as the escape it is
       }
       c = *++p;
       if (c == '\0') return p;
-      text_.push_back(c);
+      if (kDelivers) text_.push_back(c);
+      ++size;
       ++p;
     }
   }
@@ -401,7 +479,7 @@ class Parser {
       QJT_UID uid;
       switch (key.n) {
         case kKeyObjectHeader:
-          if (ReadUID(p, uid, QJT_RecordObject)) {
+          if (ReadUID<true>(p, uid, QJT_RecordObject)) {
             object_ = uid;
             inObject_ = true;
             if (modified) {
@@ -473,11 +551,11 @@ class Parser {
       case kKindDateTime: {
         bool ok = true;
         p = ReadText(p, ok);
-        if (ok && Expect(p, '}', kAt)) Call().OnSetAttributeString(a, text_.c_str());
+        if (ok && Expect(p, '}', kAt)) Call().OnSetAttributeString(a, Text());
         break;
       }
       case kKindDouble: {
-        const double v = ReadDouble(p);
+        const double v = Double(p);
         if (Expect(p, '}', kAt)) Call().OnSetAttributeDouble(a, v);
         break;
       }
@@ -507,7 +585,7 @@ class Parser {
       }
       case kKindDMeasure: {
         QJT_DMeasure v;
-        v.value = ReadDouble(p);
+        v.value = Double(p);
         if (Expect(p, '}', kAt)) Call().OnSetAttributeDMeasure(a, v);
         break;
       }
@@ -525,6 +603,15 @@ class Parser {
     return p;
   }
 
+  // The text read last, as lent to the receiver.
+  const char* Text() const { return kDelivers ? text_.c_str() : nullptr; }
+
+  static double Double(const char*& p) {
+    if (kDelivers) return ReadDouble(p);
+    SkipDouble(p);
+    return 0.0;
+  }
+
   QJT_COLD void NoKind(std::int32_t n) {
     if (report_.noKindDropped++ == 0) report_.firstNoKindAttribute = n;
   }
@@ -539,7 +626,7 @@ class Parser {
     const std::int32_t width = Long(p, wide);
 
     // Owned here for the one call: destroyed on every way out.
-    QJT_Geometry geometry(GeometryTypeOf(kind));
+    std::conditional_t<kDelivers, QJT_Geometry, NoGeometry> geometry(GeometryTypeOf(kind));
     geometry.SetLayer(layer);
     geometry.SetWidth(width);
 
@@ -574,7 +661,7 @@ class Parser {
         if (polylines == limits_.geometryPolylines) return LimitReached(p - 1, p, kAt);
         ++polylines;
         first = false;
-        if (kDelivers) {
+        if constexpr (kDelivers) {
           line = geometry.GetOutline() == nullptr ? geometry.CreateOutline() : geometry.AddHole();
           assert(line != nullptr);
         }
@@ -585,8 +672,8 @@ class Parser {
         QJT_Arc data;
         if (!Expect(p, ',', kAt) || !ReadPoint(p, data.center, wide, kAt) || !Expect(p, ',', kAt)) return p;
         data.radius = Long(p, wide);
-        if (kDelivers) line->AddArcVertex(point, data);
-      } else if (kDelivers) {
+        if constexpr (kDelivers) line->AddArcVertex(point, data);
+      } else if constexpr (kDelivers) {
         line->AddVertex(point);
       }
     }

@@ -115,6 +115,18 @@ class cBase64 {
     return id;
   }
 
+  // The checked readers' judgement without the value, for a reader that
+  // only checks a text: "p" is left where they leave it and "overflow" set
+  // as they set it, from the number of digits and the first digit alone.
+  static void SkipChar(const char*& p, bool& overflow) { SkipUnsigned<std::uint8_t>(p, overflow); }
+  static void SkipShort(const char*& p, bool& overflow) { SkipUnsigned<std::uint16_t>(p, overflow); }
+  static void SkipLong(const char*& p, bool& overflow) { SkipUnsigned<std::uint32_t>(p, overflow); }
+  static void SkipId(const char*& p, bool& overflow) {
+    const char* const start = p;
+    while (Digit(*p) != kNotDigit) ++p;
+    if (p - start > kIdMax || (p != start && Digit(*start) > 15)) overflow = true;
+  }
+
   // Unsigned form of any width up to 64 bits.
   // Base-64 digits of "v" without leading zeros: 0 for 0.
   static int DigitCount(std::uint64_t v) {
@@ -194,6 +206,20 @@ class cBase64 {
     constexpr int kMaxDigits = (static_cast<int>(sizeof(U)) * 8 + 5) / 6;
     if (value > U(~U{0}) || p - start > kMaxDigits) overflow = true;
     return static_cast<U>(value);
+  }
+
+  // A value of the width's most digits fits when its first digit holds no
+  // bit past the width; fewer digits always fit.
+  template <typename U>
+  static void SkipUnsigned(const char*& p, bool& overflow) {
+    static_assert(sizeof(U) <= 4, "64-bit fields are read as ids");
+    constexpr int kBits = static_cast<int>(sizeof(U)) * 8;
+    constexpr int kMaxDigits = (kBits + 5) / 6;
+    constexpr unsigned kFirstBelow = 1u << (kBits - 6 * (kMaxDigits - 1));
+    const char* const start = p;
+    while (Digit(*p) != kNotDigit) ++p;
+    const std::ptrdiff_t n = p - start;
+    if (n > kMaxDigits || (n == kMaxDigits && Digit(*start) >= kFirstBelow)) overflow = true;
   }
 
  private:

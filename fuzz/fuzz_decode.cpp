@@ -238,11 +238,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!refuse) receiver.CheckClosed();
     // The first read of a clean-only decode judges the text exactly alike.
     QJT_DecodeReport checked;
-    if (!refuse &&
-        (qjt::CheckMessage(text.data(), 0, kinds.Get(), checked) != fault ||
-         checked.offset != report.offset || checked.record != report.record ||
-         checked.noKindDropped != report.noKindDropped || checked.formDropped != report.formDropped ||
-         checked.skippedBytes != report.skippedBytes || checked.calls != 0)) {
+    if (!refuse && (qjt::CheckMessage(text.data(), 0, kinds.Get(), checked) != fault ||
+                    checked.offset != report.offset || checked.found != report.found ||
+                    checked.expected != report.expected || checked.record != report.record ||
+                    checked.inObject != report.inObject || !(checked.object == report.object) ||
+                    checked.attribute != report.attribute || checked.noKindDropped != report.noKindDropped ||
+                    checked.firstNoKindAttribute != report.firstNoKindAttribute ||
+                    checked.formDropped != report.formDropped ||
+                    checked.skippedBytes != report.skippedBytes || checked.calls != 0)) {
       Broken();
     }
   }

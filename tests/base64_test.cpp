@@ -106,6 +106,11 @@ TEST(Base64, CheckedReadersFindValuesTooWide) {
     EXPECT_EQ(row.longFits,
               checked(cBase64::GetLongChecked, [](const char*& p) { return cBase64::GetLong(p); }));
     EXPECT_EQ(row.idFits, checked(cBase64::GetIdChecked, [](const char*& p) { return cBase64::GetId(p); }));
+    // The readers that pass a number over without its value judge it alike.
+    EXPECT_EQ(row.charFits, fits(cBase64::SkipChar));
+    EXPECT_EQ(row.shortFits, fits(cBase64::SkipShort));
+    EXPECT_EQ(row.longFits, fits(cBase64::SkipLong));
+    EXPECT_EQ(row.idFits, fits(cBase64::SkipId));
   }
 }
 

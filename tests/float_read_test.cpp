@@ -132,7 +132,7 @@ bool SameBits(double a, double b) {
   return x == y;
 }
 
-// The reference: strtod in the C locale.
+// The reference: strtod in the C locale, for ReadDouble and SkipDouble.
 void ExpectLikeStrtod(const std::string& text) {
   SCOPED_TRACE("\"" + text + "\"");
   // Exactly the text and its NUL, so a read past it shows under the sanitizer.
@@ -149,6 +149,11 @@ void ExpectLikeStrtod(const std::string& text) {
   const double value = qjt::ReadDouble(p);
   EXPECT_TRUE(SameBits(expected, value)) << expected << " vs " << value;
   EXPECT_EQ(expectedEnd - copy.data(), p - copy.data());
+  EXPECT_EQ(0, errno);
+  // Passed over without its value, it ends at the same byte.
+  const char* q = copy.data();
+  qjt::SkipDouble(q);
+  EXPECT_EQ(expectedEnd - copy.data(), q - copy.data());
   EXPECT_EQ(0, errno);
 }
 
