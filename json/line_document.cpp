@@ -1,6 +1,8 @@
 #include "json/line_document.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace qjt::json {
 
@@ -60,6 +62,12 @@ struct LineSax {
     return true;
   }
   bool number_float(double value, const std::string& spelled) {
+    // "1e-400" reads as 0 though it is not, as "1e400" is too large to read.
+    if (value == 0.0 && spelled.find_first_of("123456789") < spelled.find_first_of("eE")) {
+      d.underflow_ = spelled;
+      error = "number underflow parsing '" + spelled + "'";
+      return false;
+    }
     Token& t = Add(Type::kFloat);
     t.d = value;
     Text(t, spelled);
@@ -78,7 +86,26 @@ struct LineSax {
     Text(t, value);
     return true;
   }
-  bool end_object() { return Close(); }
+  bool end_object() {
+    // The object's keys, sorted, so that one given twice stands beside its
+    // twin: a line's objects have few keys, and the list stays allocated.
+    const std::size_t object = d.open_.back();
+    d.keys_.clear();
+    for (std::size_t i = object + 1; i < d.tokens_.size();) {
+      const Token& key = d.tokens_[i];
+      d.keys_.emplace_back(d.texts_.data() + key.text, key.length);
+      const Token& value = d.tokens_[i + 1];
+      i = value.type == Type::kObject || value.type == Type::kArray ? value.next : i + 2;
+    }
+    std::sort(d.keys_.begin(), d.keys_.end());
+    const auto twice = std::adjacent_find(d.keys_.begin(), d.keys_.end());
+    if (twice != d.keys_.end()) {
+      error = "duplicate key \"" + std::string(*twice) + "\" in one object";
+      errorByte = LineDocument::kNoByte;
+      return false;
+    }
+    return Close();
+  }
   bool start_array(std::size_t) { return Open(Type::kArray); }
   bool end_array() { return Close(); }
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
@@ -92,8 +119,15 @@ bool LineDocument::Parse(std::string_view text, std::string& error, std::size_t&
   tokens_.clear();
   open_.clear();
   texts_.clear();
+  underflow_.clear();
   LineSax sax{*this, error, errorByte};
-  return nlohmann::json::sax_parse(text.begin(), text.end(), &sax);
+  if (nlohmann::json::sax_parse(text.begin(), text.end(), &sax)) return true;
+  if (!underflow_.empty()) {
+    // The number's place, as nlohmann gives an overflow's: the byte after it.
+    const std::size_t at = text.find(underflow_);
+    errorByte = at == std::string_view::npos ? 0 : at + underflow_.size();
+  }
+  return false;
 }
 
 namespace {

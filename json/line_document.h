@@ -69,8 +69,12 @@ class Node {
 class LineDocument {
  public:
   // Parses "text". Returns true, or false with "error" set to nlohmann's
-  // message and "errorByte" to the byte it stood at.
+  // message and "errorByte" to the byte it stood at, or kNoByte for an error
+  // of a whole object ("duplicate key \"call\""): a key given twice in one
+  // object is refused, as is a number that is not 0 but would read as 0
+  // (like one beyond a double's range).
   bool Parse(std::string_view text, std::string& error, std::size_t& errorByte);
+  static constexpr std::size_t kNoByte = static_cast<std::size_t>(-1);
   Node Root() const { return Node(this, 0); }
 
   // The token list, read through Node and written by the parser's handler.
@@ -96,6 +100,8 @@ class LineDocument {
   std::vector<Token> tokens_;
   std::vector<std::size_t> open_;  // the containers not yet closed
   std::string texts_;
+  std::vector<std::string_view> keys_;  // the keys of the object just closed, to find one given twice
+  std::string underflow_;               // the spelling of a number that read as 0, not being 0
 };
 
 template <>

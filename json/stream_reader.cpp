@@ -474,6 +474,7 @@ bool ReaderState::Parse() {
   std::string parseError;
   std::size_t errorByte = 0;
   if (!document.Parse(line, parseError, errorByte)) {
+    if (errorByte == qjt::json::LineDocument::kNoByte) throw JsonError(parseError);
     throw JsonError(qjt::json::ParseErrorText(parseError.c_str(), errorByte));
   }
   const Json doc = document.Root();

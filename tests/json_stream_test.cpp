@@ -142,6 +142,19 @@ TEST(JsonStreamReader, EveryBadLineGetsOneClearError) {
        "column 32: syntax error while parsing object - unexpected end of input; expected '}'"},
       {"{\"call\":\"SetAttributeDouble\",\"attribute\":1,\"value\":1e400}",
        "column 56: number overflow parsing '1e400'"},
+      // Too small to read is refused as too large is: neither is silently
+      // another number. A subnormal still reads, and a zero is a zero.
+      {"{\"call\":\"SetAttributeDouble\",\"attribute\":1,\"value\":1e-400}",
+       "column 57: number underflow parsing '1e-400'"},
+      {"{\"call\":\"SetAttributeDouble\",\"attribute\":1,\"value\":-25e-999}",
+       "column 59: number underflow parsing '-25e-999'"},
+      // A key given twice is refused, whichever would have won.
+      {"{\"call\":\"AddObject\",\"uid\":[1,2],\"call\":\"DeleteObject\"}",
+       "duplicate key \"call\" in one object"},
+      {"{\"call\":\"SetAttributeLong\",\"attribute\":1,\"value\":1,\"value\":2}",
+       "duplicate key \"value\" in one object"},
+      {"{\"call\":\"AddGeometry\",\"geometry\":{\"type\":\"path\",\"type\":\"area\",\"outline\":[[0,0]]}}",
+       "duplicate key \"type\" in one object"},
       {"[1,2]", "expected a JSON object, one call per line"},
       {"{\"uid\":[1,2]}", "missing field \"call\""},
       {"{\"call\":\"AddObjects\"}", "field \"call\": unknown call \"AddObjects\""},
@@ -198,6 +211,14 @@ TEST(JsonStreamReader, EveryBadLineGetsOneClearError) {
     EXPECT_EQ(reader.Error(), row.error);
     EXPECT_EQ(reader.Next(), 1);  // reading goes on at the next line
     EXPECT_EQ(reader.Line(), 3);
+  }
+  // The numbers next to those refused still read.
+  for (const char* value : {"1e-310", "0e-999", "-0.0", "1e308"}) {
+    SCOPED_TRACE(value);
+    std::istringstream in(std::string("{\"call\":\"SetAttributeDouble\",\"attribute\":1,\"value\":") + value +
+                          "}\n");
+    QJT_JsonStreamReader reader(in);
+    EXPECT_EQ(reader.Next(), 1) << reader.Error();
   }
 }
 
