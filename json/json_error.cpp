@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace qjt::json {
 
@@ -43,19 +46,113 @@ std::string Reason(const char* what) {
   return std::string(": ") + (prefixEnd != nullptr ? prefixEnd + 2 : what);
 }
 
-// nlohmann's DOM parser, keeping the byte at which it stopped: its report of
-// a number beyond a double's range does not say where.
+// nlohmann's DOM parser, keeping the byte at which it stopped (its report
+// of a number beyond a double's range does not say where), and refusing
+// what it would take silently: a key given twice in one object (the last
+// would win) and a number that is not 0 but reads as 0. Those are named by
+// their place in the document ("field \"domains[0].name\": ..."), which the
+// parser does not give in bytes.
 class DocumentSax : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+  using Base = nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
+
  public:
-  explicit DocumentSax(nlohmann::json& root) : json_sax_dom_parser(root, false) {}
+  explicit DocumentSax(nlohmann::json& root) : Base(root, false) {}
   template <typename Exception>
   bool parse_error(std::size_t byte, const std::string&, const Exception& e) {
     error = e.what();
     errorByte = byte;
     return false;
   }
+  bool start_object(std::size_t n) {
+    Member();
+    open_.push_back(Open{false, 0, {}, {}});
+    return Base::start_object(n);
+  }
+  bool key(std::string& name) {
+    Open& object = open_.back();
+    if (!object.keys.insert(name).second) {
+      object.key.clear();  // the place named is the object's
+      return Refuse("duplicate key \"" + name + "\" in one object");
+    }
+    object.key = name;
+    return Base::key(name);
+  }
+  bool end_object() {
+    open_.pop_back();
+    return Base::end_object();
+  }
+  bool start_array(std::size_t n) {
+    Member();
+    open_.push_back(Open{true, 0, {}, {}});
+    return Base::start_array(n);
+  }
+  bool end_array() {
+    open_.pop_back();
+    return Base::end_array();
+  }
+  bool number_float(double value, const std::string& spelled) {
+    Member();
+    if (value == 0.0 && spelled.find_first_of("123456789") < spelled.find_first_of("eE")) {
+      return Refuse("number underflow parsing '" + spelled + "'");
+    }
+    return Base::number_float(value, spelled);
+  }
+  bool null() {
+    Member();
+    return Base::null();
+  }
+  bool boolean(bool value) {
+    Member();
+    return Base::boolean(value);
+  }
+  bool number_integer(std::int64_t value) {
+    Member();
+    return Base::number_integer(value);
+  }
+  bool number_unsigned(std::uint64_t value) {
+    Member();
+    return Base::number_unsigned(value);
+  }
+  bool string(std::string& value) {
+    Member();
+    return Base::string(value);
+  }
+
   std::string error;
   std::size_t errorByte = 0;
+  std::string refused;  // a refusal of this class's, with its place; else empty
+
+ private:
+  struct Open {
+    bool array;
+    std::size_t count;  // an array's elements so far
+    std::string key;    // an object's member being read
+    std::set<std::string> keys;
+  };
+
+  // A value begins: the next element of an open array.
+  void Member() {
+    if (!open_.empty() && open_.back().array) ++open_.back().count;
+  }
+  // The place of the value being read, as the loaders name fields.
+  std::string Place() const {
+    std::string place;
+    for (const Open& open : open_) {
+      if (open.array) {
+        place += "[" + std::to_string(open.count == 0 ? 0 : open.count - 1) + "]";
+      } else if (!open.key.empty()) {
+        place += (place.empty() ? "" : ".") + open.key;
+      }
+    }
+    return place;
+  }
+  bool Refuse(const std::string& what) {
+    const std::string place = Place();
+    refused = place.empty() ? what : "field \"" + place + "\": " + what;
+    return false;
+  }
+
+  std::vector<Open> open_;
 };
 
 }  // namespace
@@ -68,6 +165,7 @@ nlohmann::json ParseDocument(std::string_view text) {
   nlohmann::json root;
   DocumentSax sax(root);
   if (nlohmann::json::sax_parse(text.begin(), text.end(), &sax)) return root;
+  if (!sax.refused.empty()) throw JsonError(sax.refused);
   // The byte after the last one read: its line, and its column there.
   const std::size_t byte = std::min(sax.errorByte, text.size());
   const std::size_t lineStart = byte == 0 ? 0 : text.rfind('\n', byte - 1) + 1;

@@ -54,6 +54,15 @@ TEST(JsonDictionary, EveryProblemNamesItsPlace) {
       {"{\"domains\":[\n  {\"name\":\"a\",}]}", false,
        "line 2, column 15: syntax error while parsing object key - unexpected '}'; expected string literal"},
       {"[]", false, "field \"document\": expected an object"},
+      // A key given twice would be taken silently (the last wins), and so
+      // would a number too small to be anything but 0.
+      {"{\"domains\":[{\"name\":\"a\",\"prefix\":\"\",\"name\":\"b\"}]}", false,
+       "field \"domains[0]\": duplicate key \"name\" in one object"},
+      {"{\"domains\":[{\"name\":\"a\",\"attributes\":[{\"name\":\"x\",\"type\":\"long\"},"
+       "{\"type\":\"long\",\"name\":\"y\",\"type\":\"text\"}]}]}",
+       false, "field \"domains[0].attributes[1]\": duplicate key \"type\" in one object"},
+      {"{\"domains\":[{\"name\":\"a\",\"base\":1e-999}]}", false,
+       "field \"domains[0].base\": number underflow parsing '1e-999'"},
       {"{}", false, "field \"domains\": expected the list of domains"},
       {"{\"domains\":[{\"name\":\"a\",\"objetcs\":[]}]}", false,
        "field \"domains[0]\": unknown field \"objetcs\""},
