@@ -21,6 +21,11 @@ void Fail(const Path& where, const std::string& what) {
   throw JsonError("field \"" + where.Text() + "\": " + what);
 }
 
+bool Underflows(double value, std::string_view spelled) {
+  // A digit other than 0 before the exponent: the number is not 0.
+  return value == 0.0 && spelled.find_first_of("123456789") < spelled.find_first_of("eE");
+}
+
 bool SpecialNumber(std::string_view s, double& value) {
   if (s == "NaN") {
     value = std::numeric_limits<double>::quiet_NaN();
@@ -92,7 +97,7 @@ class DocumentSax : public nlohmann::detail::json_sax_dom_parser<nlohmann::json>
   }
   bool number_float(double value, const std::string& spelled) {
     Member();
-    if (value == 0.0 && spelled.find_first_of("123456789") < spelled.find_first_of("eE")) {
+    if (Underflows(value, spelled)) {
       return Refuse("number underflow parsing '" + spelled + "'");
     }
     return Base::number_float(value, spelled);

@@ -69,6 +69,11 @@ double Number(const Value& value, const Path& where);
 // A number of the text that is not NaN, Infinity or -Infinity: false.
 bool SpecialNumber(std::string_view text, double& value);
 
+// Whether the number spelled "spelled" was read as "value" 0 although it is
+// not 0 (1e-400): too small for a double, which the readers refuse as they
+// refuse one too large.
+bool Underflows(double value, std::string_view spelled);
+
 template <typename Value>
 [[noreturn]] void NotAnInteger(const Value& value, schema::Kind kind, const Path& where) {
   if (value.is_number_float())

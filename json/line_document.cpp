@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "json/json_error.h"
+
 namespace qjt::json {
 
 // The SAX events of one text, appended to the document's token list.
@@ -63,7 +65,7 @@ struct LineSax {
   }
   bool number_float(double value, const std::string& spelled) {
     // "1e-400" reads as 0 though it is not, as "1e400" is too large to read.
-    if (value == 0.0 && spelled.find_first_of("123456789") < spelled.find_first_of("eE")) {
+    if (Underflows(value, spelled)) {
       d.underflow_ = spelled;
       error = "number underflow parsing '" + spelled + "'";
       return false;
