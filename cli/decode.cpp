@@ -163,7 +163,7 @@ int Run(const Options& options) {
         std::make_unique<GeometryLines>(output.Stream(), options.geometry == "geojson", options.tolerance);
     sink = geometryLines.get();
   } else if (trace) {
-    sink = QJT_Debug::AddDump(&discard, output.LibraryPath().c_str());
+    sink = QJT_Debug::AddDump(&discard, output.Sink());
   } else {
     QJT_JsonWriteOptions writeOptions;
     writeOptions.texts = texts;

@@ -83,7 +83,7 @@ int Run(const Options& options) {
   } else {
     const QJT_Dictionary dictionary = LoadDictionary(options.input, &problems);
     for (const std::string& p : problems) std::cerr << name << ": " << p << "\n";
-    cQJT_BufferDecoder(0, dictionary.GetDTD()).DumpDTD(output.LibraryPath().c_str());
+    cQJT_BufferDecoder(0, dictionary.GetDTD()).DumpDTD(output.Sink());
   }
   output.Commit();
   return kDone;

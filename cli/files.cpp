@@ -120,11 +120,6 @@ std::string FollowLinks(const std::string& path) {
   throw ToolError(path + ": cannot follow the link: " + std::strerror(ELOOP));
 }
 
-std::string ScratchFolder() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir != nullptr && *dir ? dir : "/tmp";
-}
-
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path) : target_(path == "-" ? std::string() : path) {
@@ -151,27 +146,18 @@ std::ostream& OutputFile::Stream() {
   return file_;
 }
 
-const std::string& OutputFile::LibraryPath() {
-  if (!temporary_) {
-    if (replace_) {
-      temporary_ = std::make_unique<TemporaryFile>(final_, existed_ ? &old_ : nullptr);
-    } else {
-      temporary_ = std::make_unique<TemporaryFile>(ScratchFolder() + "/qjt-output", nullptr);
-    }
-  }
-  return temporary_->Path();
+QJT_TextSink OutputFile::Sink() {
+  const auto write = [](void* out, const char* text, std::size_t length) {
+    static_cast<std::ostream*>(out)->write(text, static_cast<std::streamsize>(length));
+  };
+  return QJT_TextSink{write, &Stream()};
 }
 
 void OutputFile::Commit() {
   const std::string name = target_.empty() ? "<stdout>" : target_;
   if (!replace_) {
-    // Standard output, a device or a FIFO: what the library wrote is copied
-    // out, so that a write error is seen here too.
+    // Standard output, a device or a FIFO.
     std::ostream& out = Stream();
-    if (temporary_) {
-      std::ifstream copy(temporary_->Path(), std::ios::binary);
-      if (copy.peek() != std::ifstream::traits_type::eof()) out << copy.rdbuf();
-    }
     out.flush();
     if (file_.is_open()) file_.close();
     if (!out) throw ToolError(name + ": cannot write: " + std::strerror(errno));

@@ -20,6 +20,7 @@
 #include "cli/sniff.h"
 #include "cli/temporary_file.h"
 #include "qjt/scramble.h"
+#include "qjt/text_sink.h"
 
 namespace qjt::cli {
 
@@ -65,10 +66,9 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   std::ostream& Stream();
-  // A path the library can write to itself (a trace or a listing): the
-  // temporary file; for any other output a scratch file that Commit copies
-  // out. Use either Stream or LibraryPath, not both.
-  const std::string& LibraryPath();
+  // Where the library writes a trace or a listing: into Stream, so that a
+  // write error is seen as for any other output.
+  QJT_TextSink Sink();
   // Flushes, and gives the output its name. Throws ToolError on a write error.
   void Commit();
 

@@ -24,7 +24,7 @@ int Run(const Options& options) {
   const QJT_Dictionary dictionary = LoadDictionary(options.dictionary);
   const QJT_FilterBits bits = LoadFilter(options.input, dictionary);
   OutputFile output(options.output);
-  cQJT_BufferDecoder(0, dictionary.GetDTD()).DumpFilter(&bits.GetFilterData(), output.LibraryPath().c_str());
+  cQJT_BufferDecoder(0, dictionary.GetDTD()).DumpFilter(&bits.GetFilterData(), output.Sink());
   output.Commit();
   return kDone;
 }

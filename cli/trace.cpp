@@ -24,7 +24,7 @@ int Run(const Options& options) {
   OutputFile output(options.output);
   {
     cQJT_BufferEncoder encoder;  // closes the trace when it goes
-    encoder.SetDump(output.LibraryPath().c_str());
+    encoder.SetDump(output.Sink());
     EncodeStream(options.input, ParseTexts(options.texts), encoder, true, [](QJT_String&) {});
   }
   output.Commit();

@@ -191,11 +191,16 @@ TEST(ToolOutput, AWriteErrorLeavesTheOldFileAndNoTemporary) {
   // signal it sends ignored, the write reports the error).
   const std::string target = Write("limited.msg", "before");
   const std::string stream = LongStream(5000);
-  const Result run = Shell("trap '' XFSZ; ulimit -f 2; " + kTool + " encode " + stream + " -o " + target);
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "qjt: " + target + ": cannot write: File too large\n");
-  EXPECT_EQ(qjt_test::ReadFile(target), "before");
-  EXPECT_TRUE(Leftovers(target).empty());
+  // Written by the tool (encode) and by the library (the trace).
+  for (const std::string subcommand : {"encode ", "trace "}) {
+    SCOPED_TRACE(subcommand);
+    const Result run =
+        Shell("trap '' XFSZ; ulimit -f 2; " + kTool + " " + subcommand + stream + " -o " + target);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "qjt: " + target + ": cannot write: File too large\n");
+    EXPECT_EQ(qjt_test::ReadFile(target), "before");
+    EXPECT_TRUE(Leftovers(target).empty());
+  }
 }
 
 TEST(ToolOutput, ASignalRemovesThePendingTemporary) {
