@@ -106,13 +106,7 @@ TEST(ToolHelp, AMistakeInTheCommandLineNamesTheNearestNameAndTheHelpToRead) {
       {"encode", "FILE is required (qjt encode --help says more)"},
       {"", "A subcommand is required (qjt --help says more)"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.args);
-    const Result run = Qjt(row.args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "qjt: " + row.error + "\n");
-    EXPECT_EQ(run.out, "");
-  }
+  for (const Row& row : rows) qjt_test::ExpectRefused(row.args, row.error);
 }
 
 // The option names of a subcommand's help ("-o,--output FILE", "--plain").

@@ -3,6 +3,7 @@
 #ifndef QJT_TESTS_TOOL_RUN_H
 #define QJT_TESTS_TOOL_RUN_H
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -41,6 +42,16 @@ inline Result Shell(const std::string& command) {
 
 // Runs "qjt ARGS" (a shell word list) and collects its results.
 inline Result Qjt(const std::string& args) { return Shell(kTool + " " + args); }
+
+// Runs "qjt ARGS" and expects it refused: status 2, nothing written, and
+// on standard error the one line "qjt: ERROR".
+inline void ExpectRefused(const std::string& args, const std::string& error) {
+  SCOPED_TRACE(args);
+  const Result run = Qjt(args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "qjt: " + error + "\n");
+  EXPECT_EQ(run.out, "");
+}
 
 }  // namespace qjt_test
 

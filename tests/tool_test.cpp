@@ -524,13 +524,7 @@ TEST(Tool, AnInputOfTheWrongKindIsNamedForWhatItIs) {
       {"encode --table " + framed + " " + kStream,
        framed + ": not JSON (it looks like a framed message file)"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.args);
-    const Result run = Qjt(row.args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "qjt: " + row.error + "\n");
-    EXPECT_EQ(run.out, "");
-  }
+  for (const Row& row : rows) qjt_test::ExpectRefused(row.args, row.error);
   // Each kind is still read where it belongs, from a file and from a pipe.
   EXPECT_EQ(Qjt("decode " + framed + dictionary).status, 0);
   EXPECT_EQ(Qjt("decode - " + dictionary + " < " + bare).status, 0);
