@@ -61,16 +61,16 @@ bool Admitted(std::size_t n, const QJT_DecodeLimits& limits, QJT_DecodeReport& r
   return true;
 }
 
-// Reads the plain zero-terminated "text" onto "receiver" as "delivery"
-// says, filling "r"; returns Decode's result.
-int Replay(const char* text, QJT_InputInterface* receiver, unsigned short clientProduct,
+// Reads the plain "text", whose byte "n" is a NUL, onto "receiver" as
+// "delivery" says, filling "r"; returns Decode's result.
+int Replay(const char* text, std::size_t n, QJT_InputInterface* receiver, unsigned short clientProduct,
            const qjt::KindTable::Codes& codes, QJT_DecodeReport& r, QJT_Delivery delivery,
            const QJT_DecodeLimits& limits) {
   // Clean only: a first read without delivery finds any fault or drop.
   const bool clean =
       delivery != QJT_DeliverCleanOnly ||
-      (qjt::CheckMessage(text, clientProduct, codes, r, limits) == QJT_FaultNone && r.noKindDropped == 0);
-  if (clean) qjt::ParseMessage(text, receiver, clientProduct, codes, r, limits);
+      (qjt::CheckMessage(text, n, clientProduct, codes, r, limits) == QJT_FaultNone && r.noKindDropped == 0);
+  if (clean) qjt::ParseMessage(text, n, receiver, clientProduct, codes, r, limits);
   r.result = clean && r.fault == QJT_FaultNone ? 0 : 1;
   return r.result;
 }
@@ -133,7 +133,7 @@ int cQJT_BufferDecoder::Decode(char* message, QJT_InputInterface* receiver, QJT_
                             : strnlen(message, limits.messageBytes + 1);
   if (!Admitted(n, limits, r)) return 1;
   qjt::UnscrambleMessage(message, n, table);
-  return Replay(message, receiver, clientProduct, kinds->Get(), r, delivery, limits);
+  return Replay(message, n, receiver, clientProduct, kinds->Get(), r, delivery, limits);
 }
 
 int cQJT_BufferDecoder::Decode(const char* message, std::size_t length, QJT_InputInterface* receiver) {
@@ -167,7 +167,7 @@ int cQJT_BufferDecoder::Decode(const char* message, std::size_t length, QJT_Inpu
     UnscrambleCopy(message, n, plain, room.keys(), table);
   }
   plain[n] = '\0';
-  return Replay(plain, receiver, clientProduct, kinds->Get(), r, delivery, limits);
+  return Replay(plain, n, receiver, clientProduct, kinds->Get(), r, delivery, limits);
 }
 
 int cQJT_BufferDecoder::Decode(const QJT_String& message, QJT_InputInterface* receiver) {
@@ -199,7 +199,7 @@ int cQJT_BufferDecoder::DecodePlain(const char* message, std::size_t length, QJT
   char* const plain = room.bytes();
   std::memcpy(plain, message, length);
   plain[length] = '\0';
-  return Replay(plain, receiver, clientProduct, kinds->Get(), r, delivery, limits);
+  return Replay(plain, length, receiver, clientProduct, kinds->Get(), r, delivery, limits);
 }
 
 int cQJT_BufferDecoder::DecodePlain(const QJT_String& message, QJT_InputInterface* receiver,

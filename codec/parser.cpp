@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "codec/float_read.h"
+#include "codec/text_scan.h"
 #include "core/thread_loan.h"
 #include "format/base64.h"
 #include "format/format.h"
@@ -163,12 +164,14 @@ class Parser {
 
  public:
   Parser(Receiver* receiver, unsigned short clientProduct, const KindTable::Codes& kinds,
-         const QJT_DecodeLimits& limits, const char* text, QJT_DecodeReport& report, std::string& scratch)
+         const QJT_DecodeLimits& limits, const char* text, const char* end, QJT_DecodeReport& report,
+         std::string& scratch)
       : receiver_(receiver),
         clientProduct_(clientProduct),
         kinds_(kinds),
         limits_(limits),
         start_(text),
+        end_(end),
         report_(report),
         text_(scratch) {
     text_.reserve(kTextReserve);
@@ -277,7 +280,7 @@ class Parser {
     const char* const first = p;
     bool over = false;
     T value{};
-    if (kValue) {
+    if constexpr (kValue) {
       value = Get(p, over);
     } else {
       Pass(p, over);
@@ -326,9 +329,15 @@ class Parser {
   static std::int32_t Long(const char*& p, const char*& wide) {
     return Number<std::int32_t, cBase64::GetLongChecked, cBase64::SkipLong, kDelivers>(p, wide);
   }
+  // An id passed over is mostly its longest form (11 digits): its digits
+  // are found a block at a time.
   template <bool kValue = kDelivers>
-  static std::uint64_t Id(const char*& p, const char*& wide) {
-    return Number<std::uint64_t, cBase64::GetIdChecked, cBase64::SkipId, kValue>(p, wide);
+  std::uint64_t Id(const char*& p, const char*& wide) const {
+    if (kValue) return Number<std::uint64_t, cBase64::GetIdChecked, nullptr, true>(p, wide);
+    const char* const first = p;
+    p = SkipDigits(p, end_);
+    if (cBase64::IdTooWide(first, p - first) && wide == nullptr) wide = first;
+    return 0;
   }
 
   // With "kValue", the UID is read even by a check (an object header's,
@@ -360,8 +369,8 @@ class Parser {
     const std::size_t limit = limits_.textBytes;
     for (;;) {
       const char* run = p;
-      char c;
-      while ((c = *p) != '\0' && c != '}' && c != '\\') ++p;
+      p = SkipTextRun(p, end_);
+      char c = *p;
       const auto length = static_cast<std::size_t>(p - run);
       if (length > limit - size) {
         ok = false;
@@ -697,6 +706,7 @@ class Parser {
   const KindTable::Codes& kinds_;
   const QJT_DecodeLimits& limits_;
   const char* const start_;
+  const char* const end_;  // the terminator
   QJT_DecodeReport& report_;
   bool inObject_ = false;       // an object header of the current object was read:
   QJT_UID object_;              // the last one
@@ -727,26 +737,41 @@ class TextScratch {
 
 }  // namespace
 
+QJT_Fault ParseMessage(const char* text, std::size_t length, QJT_InputInterface* receiver,
+                       unsigned short clientProduct, const KindTable::Codes& kinds, QJT_DecodeReport& report,
+                       const QJT_DecodeLimits& limits) {
+  assert(text != nullptr && receiver != nullptr && text[length] == '\0');
+  report = QJT_DecodeReport();
+  TextScratch scratch;
+  return Parser<QJT_InputInterface>(receiver, clientProduct, kinds, limits, text, text + length, report,
+                                    scratch.text())
+      .Run(text);
+}
+
 QJT_Fault ParseMessage(const char* text, QJT_InputInterface* receiver, unsigned short clientProduct,
                        const KindTable::Codes& kinds, QJT_DecodeReport& report,
                        const QJT_DecodeLimits& limits) {
-  assert(text != nullptr && receiver != nullptr);
+  assert(text != nullptr);
+  return ParseMessage(text, std::strlen(text), receiver, clientProduct, kinds, report, limits);
+}
+
+QJT_Fault CheckMessage(const char* text, std::size_t length, unsigned short clientProduct,
+                       const KindTable::Codes& kinds, QJT_DecodeReport& report,
+                       const QJT_DecodeLimits& limits) {
+  assert(text != nullptr && text[length] == '\0');
   report = QJT_DecodeReport();
+  NoReceiver none;
   TextScratch scratch;
-  return Parser<QJT_InputInterface>(receiver, clientProduct, kinds, limits, text, report, scratch.text())
-      .Run(text);
+  Parser<NoReceiver> parser(&none, clientProduct, kinds, limits, text, text + length, report, scratch.text());
+  const QJT_Fault fault = parser.Run(text);
+  report.calls = 0;
+  return fault;
 }
 
 QJT_Fault CheckMessage(const char* text, unsigned short clientProduct, const KindTable::Codes& kinds,
                        QJT_DecodeReport& report, const QJT_DecodeLimits& limits) {
   assert(text != nullptr);
-  report = QJT_DecodeReport();
-  NoReceiver none;
-  TextScratch scratch;
-  Parser<NoReceiver> parser(&none, clientProduct, kinds, limits, text, report, scratch.text());
-  const QJT_Fault fault = parser.Run(text);
-  report.calls = 0;
-  return fault;
+  return CheckMessage(text, std::strlen(text), clientProduct, kinds, report, limits);
 }
 
 }  // namespace qjt

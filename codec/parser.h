@@ -6,9 +6,12 @@
 // passed over and reading goes on, every group the receiver was told of is
 // closed again (except a refused transaction). The first fault found, where
 // it stood and the counts of what was delivered and lost go to a
-// QJT_DecodeReport. Nothing past the terminating NUL is ever read.
+// QJT_DecodeReport. Nothing past the terminating NUL (given the length of
+// the buffer: past its last byte) is ever read.
 #ifndef QJT_CODEC_PARSER_H
 #define QJT_CODEC_PARSER_H
+
+#include <cstddef>
 
 #include "dictionary/kind_table.h"
 #include "qjt/decode_report.h"
@@ -34,6 +37,16 @@ QJT_Fault ParseMessage(const char* text, QJT_InputInterface* receiver, unsigned 
 // REQUIRES: "text" not null.
 QJT_Fault CheckMessage(const char* text, unsigned short clientProduct, const KindTable::Codes& kinds,
                        QJT_DecodeReport& report, const QJT_DecodeLimits& limits = QJT_DecodeLimits());
+
+// The same for a caller that knows where the buffer ends: "text[length]"
+// is a NUL, and every byte up to it may be read (the text read still ends
+// at its first NUL). Reads runs of digits and text a block at a time.
+QJT_Fault ParseMessage(const char* text, std::size_t length, QJT_InputInterface* receiver,
+                       unsigned short clientProduct, const KindTable::Codes& kinds, QJT_DecodeReport& report,
+                       const QJT_DecodeLimits& limits = QJT_DecodeLimits());
+QJT_Fault CheckMessage(const char* text, std::size_t length, unsigned short clientProduct,
+                       const KindTable::Codes& kinds, QJT_DecodeReport& report,
+                       const QJT_DecodeLimits& limits = QJT_DecodeLimits());
 
 }  // namespace qjt
 

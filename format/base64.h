@@ -111,21 +111,21 @@ class cBase64 {
   static std::uint64_t GetIdChecked(const char*& p, bool& overflow) {
     const char* const start = p;
     const std::uint64_t id = GetId(p);
-    if (p - start > kIdMax || (p != start && Digit(*start) > 15)) overflow = true;
+    if (IdTooWide(start, p - start)) overflow = true;
     return id;
+  }
+  // Whether the "n" digits at "start" are too wide for an id.
+  static bool IdTooWide(const char* start, std::ptrdiff_t n) {
+    return n > kIdMax || (n != 0 && Digit(*start) > 15);
   }
 
   // The checked readers' judgement without the value, for a reader that
   // only checks a text: "p" is left where they leave it and "overflow" set
-  // as they set it, from the number of digits and the first digit alone.
+  // as they set it, from the number of digits and the first digit alone
+  // (for ids, IdTooWide judges a run of digits found otherwise).
   static void SkipChar(const char*& p, bool& overflow) { SkipUnsigned<std::uint8_t>(p, overflow); }
   static void SkipShort(const char*& p, bool& overflow) { SkipUnsigned<std::uint16_t>(p, overflow); }
   static void SkipLong(const char*& p, bool& overflow) { SkipUnsigned<std::uint32_t>(p, overflow); }
-  static void SkipId(const char*& p, bool& overflow) {
-    const char* const start = p;
-    while (Digit(*p) != kNotDigit) ++p;
-    if (p - start > kIdMax || (p != start && Digit(*start) > 15)) overflow = true;
-  }
 
   // Unsigned form of any width up to 64 bits.
   // Base-64 digits of "v" without leading zeros: 0 for 0.

@@ -110,7 +110,7 @@ TEST(Base64, CheckedReadersFindValuesTooWide) {
     EXPECT_EQ(row.charFits, fits(cBase64::SkipChar));
     EXPECT_EQ(row.shortFits, fits(cBase64::SkipShort));
     EXPECT_EQ(row.longFits, fits(cBase64::SkipLong));
-    EXPECT_EQ(row.idFits, fits(cBase64::SkipId));
+    EXPECT_EQ(row.idFits, !cBase64::IdTooWide(row.text, static_cast<std::ptrdiff_t>(std::strlen(row.text))));
   }
 }
 
