@@ -29,7 +29,9 @@ std::string DisplayName(const std::string& path) { return path == "-" ? "<stdin>
 // waited on for more than it has.
 class InputFile::Head : public std::streambuf {
  public:
-  explicit Head(std::streambuf* rest) : rest_(rest) { Fill(); }
+  // A read error of "rest" throws ToolError naming "name"; the stream
+  // reading through Head lets it through (its exceptions include badbit).
+  Head(std::streambuf* rest, const std::string& name) : rest_(rest), name_(name) { Fill(); }
   std::string_view Bytes() const {
     return std::string_view(eback(), static_cast<std::size_t>(egptr() - eback()));
   }
@@ -44,15 +46,20 @@ class InputFile::Head : public std::streambuf {
   static constexpr std::streamsize kMostAtOnce = 4096;
 
   bool Fill() {
-    if (traits_type::eq_int_type(rest_->sgetc(), traits_type::eof())) return false;
-    const std::streamsize ready = std::min(kMostAtOnce, std::max<std::streamsize>(1, rest_->in_avail()));
-    buffer_.resize(static_cast<std::size_t>(ready));
-    buffer_.resize(static_cast<std::size_t>(rest_->sgetn(buffer_.data(), ready)));
+    try {
+      if (traits_type::eq_int_type(rest_->sgetc(), traits_type::eof())) return false;
+      const std::streamsize ready = std::min(kMostAtOnce, std::max<std::streamsize>(1, rest_->in_avail()));
+      buffer_.resize(static_cast<std::size_t>(ready));
+      buffer_.resize(static_cast<std::size_t>(rest_->sgetn(buffer_.data(), ready)));
+    } catch (const std::ios_base::failure&) {
+      throw ToolError(name_ + ": cannot read: " + std::strerror(errno));
+    }
     setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
     return !buffer_.empty();
   }
 
   std::streambuf* rest_;
+  const std::string name_;
   std::vector<char> buffer_;
 };
 
@@ -86,8 +93,9 @@ InputFile::InputFile(const std::string& path) : name_(DisplayName(path)), stream
 InputFile::~InputFile() = default;
 
 void InputFile::Expect(Content wanted) {
-  head_ = std::make_unique<Head>(stream_->rdbuf());
+  head_ = std::make_unique<Head>(stream_->rdbuf(), name_);
   headed_ = std::make_unique<std::istream>(head_.get());
+  headed_->exceptions(std::ios::badbit);
   stream_ = headed_.get();
   const std::string refusal = Refusal(wanted, Sniff(head_->Bytes()));
   if (!refusal.empty()) throw ToolError(name_ + ": " + refusal);
@@ -95,7 +103,11 @@ void InputFile::Expect(Content wanted) {
 
 std::string InputFile::ReadAll() {
   std::ostringstream all;
-  all << stream_->rdbuf();
+  try {
+    all << stream_->rdbuf();
+  } catch (const std::ios_base::failure&) {
+    throw ToolError(name_ + ": cannot read: " + std::strerror(errno));
+  }
   if (stream_->bad()) throw ToolError(name_ + ": cannot read: " + std::strerror(errno));
   return all.str();
 }

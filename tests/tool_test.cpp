@@ -502,6 +502,10 @@ TEST(Tool, AnInputOfTheWrongKindIsNamedForWhatItIs) {
       {"decode " + folder + dictionary, folder + ": is a directory, not a file"},
       {"encode - < " + folder, "<stdin>: is a directory, not a file"},
       {"encode - <&-", "<stdin>: standard input is closed"},
+      // A file that opens but cannot be read (its first page is not mapped).
+      {"decode /proc/self/mem" + dictionary, "/proc/self/mem: cannot read: Input/output error"},
+      {"encode /proc/self/mem", "/proc/self/mem: cannot read: Input/output error"},
+      {"dictionary /proc/self/mem", "/proc/self/mem: cannot read: Input/output error"},
       {"decode - --dictionary - < " + kDictionary, "- is given twice: standard input can be read only once"},
       {"decode " + kStream + dictionary,
        kStream + ": not a message file (it looks like JSON Lines: encode reads a stream)"},
