@@ -1,5 +1,7 @@
 #include "codec/float_read.h"
 
+#include "codec/text_scan.h"
+
 #include <locale.h>
 #include <stdlib.h>
 
@@ -137,7 +139,8 @@ double DivideByPowerOfTen(std::uint64_t m, std::ptrdiff_t k) {
 // The writer's usual form: an optional "-", digits and a fraction. Scans it
 // from "p" to its end, with the count of its digits and of the fraction's;
 // with "kValue", gathers its digits as an integer in "m" (wrapping past 19
-// digits, which are then not used).
+// digits, which are then not used), else finds its digit runs a block at a
+// time up to "end", the text's terminator.
 struct UsualForm {
   const char* end;
   std::ptrdiff_t count;
@@ -153,20 +156,21 @@ struct UsualForm {
 };
 
 template <bool kValue>
-UsualForm ScanUsual(const char* q) {
+UsualForm ScanUsual(const char* q, const char* end) {
   if (*q == '-') ++q;
   const char* const digits = q;
   std::uint64_t m = 0;
-  for (; IsDigit(*q); ++q) {
-    if (kValue) m = m * 10 + static_cast<unsigned>(*q - '0');
-  }
+  const auto run = [&m, end](const char* r) {
+    if (!kValue) return SkipDecimalDigits(r, end);
+    for (; IsDigit(*r); ++r) m = m * 10 + static_cast<unsigned>(*r - '0');
+    return r;
+  };
+  q = run(q);
   std::ptrdiff_t count = q - digits;
   std::ptrdiff_t fraction = 0;
   if (*q == '.') {
     const char* const point = ++q;
-    for (; IsDigit(*q); ++q) {
-      if (kValue) m = m * 10 + static_cast<unsigned>(*q - '0');
-    }
+    q = run(q);
     fraction = q - point;
     count += fraction;
   }
@@ -183,7 +187,7 @@ UsualForm ScanUsual(const char* q) {
 // handed to from_chars as it stands; an exponent, a hex prefix and every
 // other form go the general way.
 double ReadDouble(const char*& p) {
-  const UsualForm form = ScanUsual<true>(p);
+  const UsualForm form = ScanUsual<true>(p, nullptr);
   if (form.Other()) return ReadGeneral(p);
   if (form.Short()) {
     const std::uint64_t m = form.m;
@@ -202,8 +206,8 @@ double ReadDouble(const char*& p) {
   return ReadMeasured(p, form.end);
 }
 
-void SkipDouble(const char*& p) {
-  const UsualForm form = ScanUsual<false>(p);
+void SkipDouble(const char*& p, const char* end) {
+  const UsualForm form = ScanUsual<false>(p, end);
   if (form.Other() || !form.Short()) {
     ReadDouble(p);
     return;

@@ -15,7 +15,9 @@ double ReadDouble(const char*& p);
 
 // Leaves "p" where ReadDouble leaves it, for a reader that only checks a
 // text: the writer's usual form is passed over without converting it.
-void SkipDouble(const char*& p);
+// REQUIRES: "end" points at the text's terminating NUL; nothing past it is
+// read.
+void SkipDouble(const char*& p, const char* end);
 
 }  // namespace qjt
 

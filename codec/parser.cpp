@@ -202,7 +202,7 @@ class Parser {
  private:
   // The receiver, for one call that is counted as delivered.
   Receiver& Call() {
-    ++report_.calls;
+    if (kDelivers) ++report_.calls;  // a check's count is 0
     return *receiver_;
   }
 
@@ -615,9 +615,9 @@ class Parser {
   // The text read last, as lent to the receiver.
   const char* Text() const { return kDelivers ? text_.c_str() : nullptr; }
 
-  static double Double(const char*& p) {
+  double Double(const char*& p) const {
     if (kDelivers) return ReadDouble(p);
-    SkipDouble(p);
+    SkipDouble(p, end_);
     return 0.0;
   }
 

@@ -49,15 +49,38 @@ inline unsigned TextStopMask(__m128i x) {
 }  // namespace text_scan_detail
 #endif
 
+#if defined(__SSE2__)
+namespace text_scan_detail {
+
+// Bit i set where byte i of "x" is a decimal digit.
+inline unsigned DecimalMask(__m128i x) {
+  return static_cast<unsigned>(_mm_movemask_epi8(InRange(x, '0', '9')));
+}
+
+// From "p", block by block while a whole block lies up to the terminator:
+// the first byte whose bit "stops" sets, and true; or where fewer than a
+// block are left, and false.
+template <class Stops>
+inline bool BlockScan(const char*& p, const char* end, Stops stops) {
+  while (end + 1 - p >= kBlock) {
+    const unsigned found = stops(Load(p)) & 0xFFFFu;
+    if (found != 0) {
+      p += __builtin_ctz(found);
+      return true;
+    }
+    p += kBlock;
+  }
+  return false;
+}
+
+}  // namespace text_scan_detail
+#endif
+
 // The first byte at or after "p" that is no base-64 digit.
 inline const char* SkipDigits(const char* p, const char* end) {
 #if defined(__SSE2__)
-  using namespace text_scan_detail;
-  while (end + 1 - p >= kBlock) {
-    const unsigned others = ~DigitMask(Load(p)) & 0xFFFFu;
-    if (others != 0) return p + __builtin_ctz(others);
-    p += kBlock;
-  }
+  if (text_scan_detail::BlockScan(p, end, [](__m128i x) { return ~text_scan_detail::DigitMask(x); }))
+    return p;
 #else
   static_cast<void>(end);
 #endif
@@ -65,15 +88,22 @@ inline const char* SkipDigits(const char* p, const char* end) {
   return p;
 }
 
+// The first byte at or after "p" that is no decimal digit.
+inline const char* SkipDecimalDigits(const char* p, const char* end) {
+#if defined(__SSE2__)
+  if (text_scan_detail::BlockScan(p, end, [](__m128i x) { return ~text_scan_detail::DecimalMask(x); }))
+    return p;
+#else
+  static_cast<void>(end);
+#endif
+  while (*p >= '0' && *p <= '9') ++p;
+  return p;
+}
+
 // The first "}", "\" or NUL at or after "p".
 inline const char* SkipTextRun(const char* p, const char* end) {
 #if defined(__SSE2__)
-  using namespace text_scan_detail;
-  while (end + 1 - p >= kBlock) {
-    const unsigned stops = TextStopMask(Load(p));
-    if (stops != 0) return p + __builtin_ctz(stops);
-    p += kBlock;
-  }
+  if (text_scan_detail::BlockScan(p, end, text_scan_detail::TextStopMask)) return p;
 #else
   static_cast<void>(end);
 #endif

@@ -152,7 +152,7 @@ void ExpectLikeStrtod(const std::string& text) {
   EXPECT_EQ(0, errno);
   // Passed over without its value, it ends at the same byte.
   const char* q = copy.data();
-  qjt::SkipDouble(q);
+  qjt::SkipDouble(q, copy.data() + text.size());
   EXPECT_EQ(expectedEnd - copy.data(), q - copy.data());
   EXPECT_EQ(0, errno);
 }

@@ -15,6 +15,11 @@ const char* DigitsByteByByte(const char* p) {
   return p;
 }
 
+const char* DecimalsByteByByte(const char* p) {
+  while (*p >= '0' && *p <= '9') ++p;
+  return p;
+}
+
 const char* TextRunByteByByte(const char* p) {
   while (*p != '\0' && *p != '}' && *p != '\\') ++p;
   return p;
@@ -31,8 +36,9 @@ TEST(TextScanTest, RunsEndWhereTheByteLoopsEndThem) {
   for (std::size_t length = 0; length <= 40; ++length) {
     for (const char stop : stops) {
       const std::string digitRun = std::string(length, 'x').replace(0, length / 2, length / 2, '+');
+      const std::string decimalRun(length, '7');
       const std::string textRun(length, 'a');
-      for (const std::string& run : {digitRun, textRun}) {
+      for (const std::string& run : {digitRun, decimalRun, textRun}) {
         for (const bool atEnd : {false, true}) {
           std::string text = run + stop + (atEnd ? "" : "0123456789abcdefgh");
           std::vector<char> buffer(text.begin(), text.end());
@@ -43,6 +49,8 @@ TEST(TextScanTest, RunsEndWhereTheByteLoopsEndThem) {
             ASSERT_EQ(qjt::SkipDigits(p, end), DigitsByteByByte(p))
                 << length << " " << int(stop) << " " << start;
             ASSERT_EQ(qjt::SkipTextRun(p, end), TextRunByteByByte(p))
+                << length << " " << int(stop) << " " << start;
+            ASSERT_EQ(qjt::SkipDecimalDigits(p, end), DecimalsByteByByte(p))
                 << length << " " << int(stop) << " " << start;
           }
         }
@@ -59,6 +67,9 @@ TEST(TextScanTest, AnEarlierNulEndsARun) {
   const char* const end = buffer.data() + text.size();
   EXPECT_EQ(qjt::SkipDigits(buffer.data(), end), buffer.data() + 10);
   EXPECT_EQ(qjt::SkipTextRun(buffer.data(), end), buffer.data() + 10);
+  const std::string decimals = std::string("0123456789") + '\0' + "0123456789012345";
+  const std::vector<char> numbers(decimals.c_str(), decimals.c_str() + decimals.size() + 1);
+  EXPECT_EQ(qjt::SkipDecimalDigits(numbers.data(), numbers.data() + decimals.size()), numbers.data() + 10);
 }
 
 }  // namespace
