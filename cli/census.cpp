@@ -191,6 +191,7 @@ int Run(const Options& options) {
   std::string message;
   for (const std::string& path : options.inputs) {
     InputFile input(path);
+    input.Expect(options.plain ? Content::kPlainMessages : Content::kMessages);
     places.files.push_back(Places::File{input.Name(), count});
     MessageReader reader(input.Stream(), options.plain);
     for (bool more = true; more;) {

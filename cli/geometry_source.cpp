@@ -64,6 +64,7 @@ int DecodeGeometry(const GeometrySource& source, const QJT_Dictionary& dictionar
   }
   QJT_InputInterface* receiver = filter ? static_cast<QJT_InputInterface*>(filter.get()) : &consumer;
   InputFile input(source.input);
+  input.Expect(Content::kMessages);
   MessageReader reader(input.Stream(), false);
   int status = kDone;
   std::string message;

@@ -174,6 +174,7 @@ int Run(const Options& options) {
   if (!options.dictionary.empty()) names = std::make_unique<QJT_DictionaryIndex>(dictionary.GetDTD());
   cQJT_BufferDecoder decoder(0, dictionary.GetDTD(), table);
   InputFile input(options.input);
+  input.Expect(options.plain ? Content::kPlainMessages : Content::kMessages);
   MessageReader reader(input.Stream(), options.plain);
   OutputFile output(options.output);
   std::ostream& out = output.Stream();

@@ -36,6 +36,7 @@ class ProblemLines : public QJT_FrameSink {
 // Verifies one file; true when it is sound.
 bool VerifyFile(const std::string& path, std::uint32_t maxMessage) {
   InputFile input(path);
+  input.Expect(Content::kMessages);
   ProblemLines lines(input.Name());
   QJT_FrameReader reader(&lines, maxMessage);
   std::vector<char> piece(64 * 1024);
