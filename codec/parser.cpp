@@ -8,6 +8,7 @@
 // in turn, and nothing past it is ever read.
 #include "codec/parser.h"
 
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -52,6 +53,15 @@ struct Key {
   const char* wide;  // a key too wide for its field: its first digit; else null
 };
 
+// The value of every key of one or two digits, by its unsigned form: one
+// load in place of the sign's arithmetic.
+constexpr std::array<std::int32_t, 4096> MakeShortKeys() {
+  std::array<std::int32_t, 4096> keys{};
+  for (std::uint32_t z = 0; z < 4096; ++z) keys[z] = cBase64::LongOfUnsigned(z);
+  return keys;
+}
+constexpr std::array<std::int32_t, 4096> kShortKeys = MakeShortKeys();
+
 // Keys are short: nearly every one is one or two digits and a "{", read
 // here without the general reader's loop. Each byte is looked at only when
 // the one before it was a digit, so the NUL is never passed.
@@ -63,11 +73,14 @@ inline Key ReadKey(const char*& p) {
       // "B" is left to the general reader: in the long form it is -2^31.
       if (p[1] == '{' && d0 != 1) {
         p += 2;
-        return Key{cBase64::LongOfUnsigned(d0), '{', nullptr};
+        return Key{kShortKeys[d0], '{', nullptr};
       }
     } else if (p[2] == '{') {
+      // Of two digits only "AB" is too wide: -2^31 again.
+      const std::uint32_t z = static_cast<std::uint32_t>(d0) << 6 | d1;
+      const char* const first = p;
       p += 3;
-      return Key{cBase64::LongOfUnsigned(static_cast<std::uint32_t>(d0) << 6 | d1), '{', nullptr};
+      return Key{kShortKeys[z], '{', z == 1 ? first : nullptr};
     }
   }
   Key key;

@@ -45,6 +45,20 @@ constexpr std::array<char, 2 * 4096> kPairs = MakePairs();
 }  // namespace base64_detail
 
 class cBase64 {
+  // Defined first: LongOfUnsigned, which uses it, builds constant tables.
+  // Even z: z / 2; z == 1: the smallest value; other odd z: -((z - 1) / 2).
+  // Computed in the unsigned type so that every z has a defined result, and
+  // without a branch on the sign, which is as good as random in a message:
+  // odd z negates z / 2 and sets the top bit, which -(z / 2) already has
+  // unless z == 1.
+  template <typename U>
+  static constexpr U UnZigZag(U z) {
+    const U half = static_cast<U>(z >> 1);
+    const U odd = static_cast<U>(U{0} - static_cast<U>(z & 1u));  // all ones for odd z
+    const U top = static_cast<U>(~static_cast<U>(static_cast<U>(~U{0}) >> 1));
+    return static_cast<U>(static_cast<U>(static_cast<U>(half ^ odd) - odd) | static_cast<U>(odd & top));
+  }
+
  public:
   static constexpr const char (&kAlphabet)[65] = base64_detail::kAlphabet;
   static constexpr std::uint8_t kNotDigit = 0xFF;
@@ -81,7 +95,9 @@ class cBase64 {
   static std::int32_t GetLong(const char*& p) { return LongOfUnsigned(GetUnsigned<std::uint32_t>(p)); }
   // The signed value whose unsigned form is "z", for a reader that gathered
   // the digits itself.
-  static std::int32_t LongOfUnsigned(std::uint32_t z) { return static_cast<std::int32_t>(UnZigZag(z)); }
+  static constexpr std::int32_t LongOfUnsigned(std::uint32_t z) {
+    return static_cast<std::int32_t>(UnZigZag(z));
+  }
   static std::uint64_t GetId(const char*& p) {
     const std::uint8_t top = Digit(*p);
     if (top == kNotDigit) return 0;
@@ -235,19 +251,6 @@ class cBase64 {
     const auto u = static_cast<std::uint32_t>(v);
     return v >= 0 ? u << 1 : 1u - (u << 1);
   }
-  // Even z: z / 2; z == 1: the smallest value; other odd z: -((z - 1) / 2).
-  // Computed in the unsigned type so that every z has a defined result, and
-  // without a branch on the sign, which is as good as random in a message:
-  // odd z negates z / 2 and sets the top bit, which -(z / 2) already has
-  // unless z == 1.
-  template <typename U>
-  static constexpr U UnZigZag(U z) {
-    const U half = static_cast<U>(z >> 1);
-    const U odd = static_cast<U>(U{0} - static_cast<U>(z & 1u));  // all ones for odd z
-    const U top = static_cast<U>(~static_cast<U>(static_cast<U>(~U{0}) >> 1));
-    return static_cast<U>(static_cast<U>(static_cast<U>(half ^ odd) - odd) | static_cast<U>(odd & top));
-  }
-
   static constexpr const std::array<std::uint8_t, 256>& kReverse = base64_detail::kReverse;
 };
 

@@ -333,6 +333,7 @@ TEST_F(ParserTest, Geometries) {
 // value (counted), a wide structural field its record; reading goes on.
 TEST_F(ParserTest, EveryNumberWiderThanItsFieldIsAFaultAtItsFirstDigit) {
   Kind(32767, qjt::kKindLong);
+  Kind(2047, qjt::kKindLong);
   struct Row {
     const char* name;
     bool inObject;  // "text" is one object's items (offsets from the first)
@@ -355,6 +356,9 @@ TEST_F(ParserTest, EveryNumberWiderThanItsFieldIsAFaultAtItsFirstDigit) {
       {"key -32767", true, "P//{}", "DeleteAttribute(32766)\n", kNone, 0, kValue, 0},
       {"key 32768", true, "QAA{C}fS{C}", "Short(1001,1)\n", kWide, 0, kObject, 0},
       {"key -32768, the short form's wrap", true, "fS{C}B{}", "Short(1001,1)\n", kWide, 5, kObject, 0},
+      {"the same in two digits", true, "fS{C}AB{}", "Short(1001,1)\n", kWide, 5, kObject, 0},
+      {"key 2047, the highest of two digits", true, "/+{C}", "Long(2047,1)\n", kNone, 0, kValue, 0},
+      {"key -2047, the lowest of two digits", true, "//{}", "DeleteAttribute(2046)\n", kNone, 0, kValue, 0},
       {"key of seven digits ending as 1001", true, "BAAAAfS{C}", "", kWide, 0, kObject, 0},
       {"wide key closing the object", true, "QAA}", "", kWide, 0, kObject, 0},
       {"key between transactions", false, "QAA{}C{e+{}}", "StartTransaction(0)\nEndTransaction(0)\n", kWide,
