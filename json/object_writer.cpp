@@ -149,10 +149,7 @@ bool ObjectWriterState::SetValue(const Record& r) {
       std::size_t bad = 0;
       if (!AppendText(values, r.text, latin1, &bad)) {
         good = false;
-        error = "the text of attribute " + std::to_string(r.attribute) + " of object (" +
-                std::to_string(object.type) + ", " + std::to_string(object.id) +
-                ") is not valid UTF-8 at byte " + std::to_string(bad) +
-                "; the latin1 text mode spells any bytes";
+        error = TextError(r.attribute, object, bad);
         return false;
       }
       break;
@@ -180,28 +177,13 @@ void ObjectWriterState::Enumerated(const Record& r) {
   if (names == nullptr) return;
   const QJT_AttributeEntry* entry = names->Attribute(r.attribute);
   if (entry == nullptr || entry->enumerator == nullptr) return;
-  const bool bits = entry->enumerator->kind == static_cast<std::int32_t>(QJT_EnumeratorKind::kBitSet);
   const std::size_t start = enumerated.size();
   if (!enumerated.empty()) enumerated += ',';
   AttributeKey(enumerated, r.attribute);
-  enumerated += bits ? ":[" : ":";
-  struct Context {
-    ObjectWriterState* self;
-    std::size_t first;
-  } context{this, enumerated.size()};
-  const int given = QJT_DictionaryIndex::EnumeratedNames(
-      *entry->enumerator, static_cast<short>(r.integer),
-      [](void* c, const char* name) {
-        auto& ctx = *static_cast<Context*>(c);
-        if (ctx.self->enumerated.size() != ctx.first) ctx.self->enumerated += ',';
-        AppendName(ctx.self->enumerated, name, ctx.self->latin1);
-      },
-      &context);
-  if (given == 0 && !bits) {
-    enumerated.resize(start);
-    return;
+  enumerated += ':';
+  if (!AppendEnumeratedNames(enumerated, *entry->enumerator, static_cast<short>(r.integer), latin1)) {
+    enumerated.resize(start);  // a list value without a name
   }
-  if (bits) enumerated += ']';
 }
 
 void ObjectWriterState::StartObject(const Record& r, const char* op) {

@@ -66,9 +66,7 @@ bool WriterState::Text(const Record& r) {
   std::size_t bad = 0;
   if (qjt::json::AppendText(line, r.text, latin1, &bad)) return true;
   good = false;
-  error = "the text of attribute " + std::to_string(r.attribute) + " of object (" +
-          std::to_string(object.type) + ", " + std::to_string(object.id) + ") is not valid UTF-8 at byte " +
-          std::to_string(bad) + "; the latin1 text mode spells any bytes";
+  error = qjt::json::TextError(r.attribute, object, bad);
   return false;
 }
 
@@ -88,26 +86,10 @@ void WriterState::EnumeratedNames(std::int32_t attribute, std::int32_t value) {
   const std::size_t start = line.size();
   line += ",\"";
   line += bits ? qjt::schema::kValueNamesField : qjt::schema::kValueNameField;
-  line += bits ? "\":[" : "\":";
-  const std::size_t first = line.size();
-  struct Context {
-    WriterState* self;
-    std::size_t first;
-  } context{this, first};
-  const int given = QJT_DictionaryIndex::EnumeratedNames(
-      *entry->enumerator, static_cast<short>(value),
-      [](void* c, const char* name) {
-        auto& ctx = *static_cast<Context*>(c);
-        std::string& out = ctx.self->line;
-        if (out.size() != ctx.first) out += ',';
-        qjt::json::AppendName(out, name, ctx.self->latin1);
-      },
-      &context);
-  if (given == 0 && !bits) {
+  line += "\":";
+  if (!qjt::json::AppendEnumeratedNames(line, *entry->enumerator, static_cast<short>(value), latin1)) {
     line.resize(start);  // a list value without a name
-    return;
   }
-  if (bits) line += ']';
 }
 
 // Whether entry "n" is spelled already; when not, makes room for it and

@@ -1,6 +1,8 @@
 #include "json/value_json.h"
 
 #include "json/json_text.h"
+#include "qjt/dictionary_builder.h"
+#include "qjt/dictionary_index.h"
 #include "schema/stream_schema.h"
 #include "schema/text_mode.h"
 
@@ -114,6 +116,37 @@ void AppendCounts(std::string& out, const QJT_DecodeReport& report) {
 void AppendName(std::string& out, const char* name, bool latin1) {
   const std::string_view bytes(name);
   AppendString(out, bytes, latin1 || text::FindInvalidUtf8(bytes) != text::kValid);
+}
+
+bool AppendEnumeratedNames(std::string& out, const QJT_DTDEnumerator& enumerator, short value, bool latin1) {
+  const bool bits = enumerator.kind == static_cast<std::int32_t>(QJT_EnumeratorKind::kBitSet);
+  const std::size_t start = out.size();
+  if (bits) out += '[';
+  struct Context {
+    std::string& out;
+    std::size_t first;
+    bool latin1;
+  } context{out, out.size(), latin1};
+  const int given = QJT_DictionaryIndex::EnumeratedNames(
+      enumerator, value,
+      [](void* c, const char* name) {
+        auto& ctx = *static_cast<Context*>(c);
+        if (ctx.out.size() != ctx.first) ctx.out += ',';
+        AppendName(ctx.out, name, ctx.latin1);
+      },
+      &context);
+  if (bits) {
+    out += ']';
+    return true;
+  }
+  if (given == 0) out.resize(start);
+  return given != 0;
+}
+
+std::string TextError(std::int32_t attribute, QJT_UID object, std::size_t bad) {
+  return "the text of attribute " + std::to_string(attribute) + " of object (" + std::to_string(object.type) +
+         ", " + std::to_string(object.id) + ") is not valid UTF-8 at byte " + std::to_string(bad) +
+         "; the latin1 text mode spells any bytes";
 }
 
 void AppendFault(std::string& out, const QJT_DecodeReport& report) {

@@ -4,10 +4,12 @@
 #ifndef QJT_JSON_VALUE_JSON_H
 #define QJT_JSON_VALUE_JSON_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "qjt/decode_report.h"
+#include "qjt/dictionary.h"
 #include "qjt/geometry.h"
 #include "qjt/types.h"
 
@@ -25,6 +27,12 @@ void AppendGeometry(std::string& out, const QJT_Geometry& geometry);
 bool AppendText(std::string& out, std::string_view bytes, bool latin1, std::size_t* invalid);
 // A name from the dictionary: UTF-8 where it is valid, else as latin-1.
 void AppendName(std::string& out, const char* name, bool latin1);
+// The names of "value" of "enumerator", as AppendName spells them: a
+// list's one name, or a bit set's as a JSON list ("[]" for none). False,
+// with nothing appended, for a list's value that has no name.
+bool AppendEnumeratedNames(std::string& out, const QJT_DTDEnumerator& enumerator, short value, bool latin1);
+// Why a text could not be written as UTF-8: the one wording of both writers.
+std::string TextError(std::int32_t attribute, QJT_UID object, std::size_t bad);
 // {"kind":..,"offset":..,...,"line":..}: the fault of "report" and its
 // counts, the "fault" member of a result line (docs/formats.md).
 void AppendFault(std::string& out, const QJT_DecodeReport& report);
